@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The bridge's own failures, each with a fixed sentence for the user.
+class LinkError : public std::exception {
+public:
+    enum Case : unsigned char { invalidURL, missingTools, missingBackend, missingFile, folderNotWritable };
+
+    explicit LinkError(Case kind) : m_case(kind) {}
+
+    Case kind() const { return m_case; }
+    QString errorDescription() const;
+    const char* what() const noexcept override;
+
+    friend bool operator==(const LinkError& a, const LinkError& b) { return a.m_case == b.m_case; }
+
+private:
+    Case m_case;
+};
