@@ -3,9 +3,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-#include <cmath>
-#include <limits>
-
 std::optional<QJsonValue> JsonReader::present(QLatin1StringView key) const
 {
     const QJsonValue value = m_object.value(key);
@@ -40,16 +37,22 @@ std::optional<double> JsonReader::number(QLatin1StringView key)
 
 std::optional<qint64> JsonReader::integer(QLatin1StringView key)
 {
-    const auto value = number(key);
+    const auto value = present(key);
     if (!value)
         return std::nullopt;
-    // 2^63 itself is not representable, hence the strict upper bound.
-    constexpr double limit = 9223372036854775808.0;
-    if (std::trunc(*value) != *value || *value < -limit || *value >= limit) {
+    if (!value->isDouble()) {
         m_ok = false;
         return std::nullopt;
     }
-    return static_cast<qint64>(*value);
+    // Not through toDouble(): integers beyond 2^53 would lose digits. toInteger()
+    // falls back to its default for fractions and values outside qint64, so two
+    // different defaults agree only when the number really is such an integer.
+    const qint64 first = value->toInteger(0);
+    if (first != value->toInteger(1)) {
+        m_ok = false;
+        return std::nullopt;
+    }
+    return first;
 }
 
 std::optional<bool> JsonReader::boolean(QLatin1StringView key)
