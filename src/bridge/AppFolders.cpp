@@ -7,13 +7,12 @@
 
 namespace AppFolders {
 
-QString support()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tapewell");
+QString support() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Tapewell");
 }
 
-std::optional<QString> resources()
-{
+std::optional<QString> resources() {
     const QString overridden = qEnvironmentVariable("TAPEWELL_RESOURCES");
     if (!overridden.isEmpty())
         return QDir::cleanPath(overridden);
@@ -29,8 +28,7 @@ std::optional<QString> resources()
     return std::nullopt;
 }
 
-QString downloads()
-{
+QString downloads() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     return folder.isEmpty() ? QDir::homePath() : folder;
 }

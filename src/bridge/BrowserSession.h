@@ -12,7 +12,8 @@ public:
     enum Value : unsigned char { none, safari, chrome, firefox };
 
     constexpr BrowserSession() = default;
-    constexpr BrowserSession(Value value) : m_value(value) {}
+    constexpr BrowserSession(Value value)
+        : m_value(value) {}
 
     static std::optional<BrowserSession> fromRawValue(QStringView raw);
     static const std::array<BrowserSession, 4>& allCases();

@@ -13,7 +13,8 @@ public:
     enum Value : unsigned char { maxQuality, balanced, compact, audio, mp3, m4a };
 
     constexpr DownloadMode() = default;
-    constexpr DownloadMode(Value value) : m_value(value) {}
+    constexpr DownloadMode(Value value)
+        : m_value(value) {}
 
     // Exact, case-sensitive match against the raw values.
     static std::optional<DownloadMode> fromRawValue(QStringView raw);

@@ -7,7 +7,9 @@
 // A file-system failure, carrying the operating system's own message.
 class FileError : public std::runtime_error {
 public:
-    explicit FileError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit FileError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message) {}
 
     QString message() const { return m_message; }
 

@@ -3,16 +3,14 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-std::optional<QJsonValue> JsonReader::present(QLatin1StringView key) const
-{
+std::optional<QJsonValue> JsonReader::present(QLatin1StringView key) const {
     const QJsonValue value = m_object.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
     return value;
 }
 
-std::optional<QString> JsonReader::text(QLatin1StringView key)
-{
+std::optional<QString> JsonReader::text(QLatin1StringView key) {
     const auto value = present(key);
     if (!value)
         return std::nullopt;
@@ -23,8 +21,7 @@ std::optional<QString> JsonReader::text(QLatin1StringView key)
     return value->toString();
 }
 
-std::optional<double> JsonReader::number(QLatin1StringView key)
-{
+std::optional<double> JsonReader::number(QLatin1StringView key) {
     const auto value = present(key);
     if (!value)
         return std::nullopt;
@@ -35,8 +32,7 @@ std::optional<double> JsonReader::number(QLatin1StringView key)
     return value->toDouble();
 }
 
-std::optional<qint64> JsonReader::integer(QLatin1StringView key)
-{
+std::optional<qint64> JsonReader::integer(QLatin1StringView key) {
     const auto value = present(key);
     if (!value)
         return std::nullopt;
@@ -55,8 +51,7 @@ std::optional<qint64> JsonReader::integer(QLatin1StringView key)
     return first;
 }
 
-std::optional<bool> JsonReader::boolean(QLatin1StringView key)
-{
+std::optional<bool> JsonReader::boolean(QLatin1StringView key) {
     const auto value = present(key);
     if (!value)
         return std::nullopt;
@@ -67,8 +62,7 @@ std::optional<bool> JsonReader::boolean(QLatin1StringView key)
     return value->toBool();
 }
 
-std::optional<QJsonArray> JsonReader::array(QLatin1StringView key)
-{
+std::optional<QJsonArray> JsonReader::array(QLatin1StringView key) {
     const auto value = present(key);
     if (!value)
         return std::nullopt;
@@ -79,8 +73,7 @@ std::optional<QJsonArray> JsonReader::array(QLatin1StringView key)
     return value->toArray();
 }
 
-std::optional<QJsonObject> JsonReader::object(QLatin1StringView key)
-{
+std::optional<QJsonObject> JsonReader::object(QLatin1StringView key) {
     const auto value = present(key);
     if (!value)
         return std::nullopt;
@@ -91,8 +84,7 @@ std::optional<QJsonObject> JsonReader::object(QLatin1StringView key)
     return value->toObject();
 }
 
-QString JsonReader::requiredText(QLatin1StringView key)
-{
+QString JsonReader::requiredText(QLatin1StringView key) {
     auto value = text(key);
     if (!value) {
         m_ok = false;
@@ -101,8 +93,7 @@ QString JsonReader::requiredText(QLatin1StringView key)
     return *value;
 }
 
-bool JsonReader::requiredBoolean(QLatin1StringView key)
-{
+bool JsonReader::requiredBoolean(QLatin1StringView key) {
     const auto value = boolean(key);
     if (!value) {
         m_ok = false;
@@ -111,8 +102,7 @@ bool JsonReader::requiredBoolean(QLatin1StringView key)
     return *value;
 }
 
-std::optional<QJsonObject> JsonReader::parseObject(const QByteArray& json)
-{
+std::optional<QJsonObject> JsonReader::parseObject(const QByteArray& json) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

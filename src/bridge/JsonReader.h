@@ -12,7 +12,8 @@
 // returns the value or nothing; `ok()` tells whether any read failed.
 class JsonReader {
 public:
-    explicit JsonReader(const QJsonObject& object) : m_object(object) {}
+    explicit JsonReader(const QJsonObject& object)
+        : m_object(object) {}
 
     std::optional<QString> text(QLatin1StringView key);
     std::optional<double> number(QLatin1StringView key);

@@ -9,7 +9,8 @@ class LinkError : public std::exception {
 public:
     enum Case : unsigned char { invalidURL, missingTools, missingBackend, missingFile, folderNotWritable };
 
-    explicit LinkError(Case kind) : m_case(kind) {}
+    explicit LinkError(Case kind)
+        : m_case(kind) {}
 
     Case kind() const { return m_case; }
     QString errorDescription() const;

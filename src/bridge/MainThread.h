@@ -9,9 +9,7 @@
 // Hands work from a background thread to the main thread. The target is held
 // weakly: if it is gone when the call comes up, the call is dropped. Create
 // the QPointer on the main thread and copy it into the background work.
-template <class T, class F>
-void postToMain(const QPointer<T>& target, F&& call)
-{
+template <class T, class F> void postToMain(const QPointer<T>& target, F&& call) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;

@@ -22,8 +22,8 @@ public:
     ProcessRunner& operator=(const ProcessRunner&) = delete;
 
     // Returns at once. `environment` is the child's whole environment.
-    void run(const QString& executable, const QStringList& arguments, const QMap<QString, QString>& environment,
-             LineHandler onLine, Completion completion);
+    void run(const QString& executable, const QStringList& arguments,
+             const QMap<QString, QString>& environment, LineHandler onLine, Completion completion);
 
     // Stops the child and its group: SIGINT now, SIGTERM after 2 s, SIGKILL
     // after 5 s. Safe at any time and any number of times; the status is then 130.

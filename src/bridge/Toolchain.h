@@ -23,7 +23,8 @@ struct Toolchain {
     // Prefers the resource runtime beside the script, then the system tools
     // found in `programFolders`. Nothing when no complete runtime exists.
     static std::optional<Toolchain> detect(const std::optional<QString>& backend = std::nullopt);
-    static std::optional<Toolchain> detect(const std::optional<QString>& backend, const QStringList& programFolders);
+    static std::optional<Toolchain> detect(const std::optional<QString>& backend,
+                                           const QStringList& programFolders);
 
     // The folders searched for yt-dlp and ffmpeg, in order; also the PATH of system-tools runs.
     static QStringList defaultProgramFolders();
