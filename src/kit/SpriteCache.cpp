@@ -1,0 +1,133 @@
+#include "kit/SpriteCache.h"
+
+#include "kit/Blur.h"
+
+#include <QCache>
+#include <QPaintDevice>
+
+#include <cmath>
+
+namespace {
+
+// A blur spreads visibly over about three standard deviations; the drawing
+// radius is taken as the standard deviation.
+constexpr double kSpread = 3.0;
+
+struct Store {
+    QCache<QString, Sprite> sprites{256 * 1024}; // cost in KiB
+    int renders = 0;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+QString scaleKey(double scale) {
+    return QString::number(std::round(scale * 1000.0) / 1000.0, 'g', 6);
+}
+
+// Pixel-aligned device image covering `bounds` at `scale`.
+Sprite blankSprite(const QRectF& bounds, double scale) {
+    const double left = std::floor(bounds.left() * scale);
+    const double top = std::floor(bounds.top() * scale);
+    const double right = std::ceil(bounds.right() * scale);
+    const double bottom = std::ceil(bounds.bottom() * scale);
+    const int w = std::max(1, static_cast<int>(right - left));
+    const int h = std::max(1, static_cast<int>(bottom - top));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return {image, QRectF(left / scale, top / scale, w / scale, h / scale)};
+}
+
+void beginUnits(QPainter& painter, const Sprite& sprite, double scale) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(scale, scale);
+    painter.translate(-sprite.rect.topLeft());
+}
+
+} // namespace
+
+double SpriteCache::deviceScale(const QPainter& painter) {
+    const QTransform t = painter.combinedTransform();
+    double scale = std::sqrt(std::abs(t.determinant()));
+    if (const QPaintDevice* device = painter.device())
+        scale *= device->devicePixelRatioF();
+    return scale > 0 ? scale : 1.0;
+}
+
+Sprite SpriteCache::get(const QString& key, double scale, const std::function<Sprite()>& make) {
+    Store& s = store();
+    const QString full = key + u'@' + scaleKey(scale);
+    if (const Sprite* cached = s.sprites.object(full))
+        return *cached;
+    auto* made = new Sprite(make());
+    ++s.renders;
+    const Sprite copy = *made;
+    const auto cost = static_cast<qsizetype>(made->image.sizeInBytes() / 1024 + 1);
+    s.sprites.insert(full, made, cost);
+    return copy;
+}
+
+Sprite SpriteCache::blurred(const QRectF& bounds, double radius, double scale, const Draw& draw) {
+    const double pad = std::ceil(kSpread * std::max(radius, 0.0)) + 1.0;
+    Sprite sprite = blankSprite(bounds.adjusted(-pad, -pad, pad, pad), scale);
+    {
+        QPainter painter(&sprite.image);
+        beginUnits(painter, sprite, scale);
+        draw(painter);
+    }
+    Blur::gaussian(sprite.image, radius * scale);
+    return sprite;
+}
+
+Sprite SpriteCache::sum(const QList<Sprite>& sprites, double scale) {
+    QRectF bounds;
+    for (const Sprite& sprite : sprites)
+        bounds = bounds.united(sprite.rect);
+    Sprite result = blankSprite(bounds, scale);
+    QPainter painter(&result.image);
+    painter.setCompositionMode(QPainter::CompositionMode_Plus);
+    for (const Sprite& sprite : sprites) {
+        const QPointF at = (sprite.rect.topLeft() - result.rect.topLeft()) * scale;
+        painter.drawImage(QPointF(std::round(at.x()), std::round(at.y())), sprite.image);
+    }
+    return result;
+}
+
+void SpriteCache::occlude(Sprite& sprite, double scale, const Draw& occluders) {
+    QPainter painter(&sprite.image);
+    beginUnits(painter, sprite, scale);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    occluders(painter);
+}
+
+QString SpriteCache::key(const QPainterPath& path) {
+    QString text;
+    text.reserve(path.elementCount() * 12);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        text += QString::number(static_cast<int>(e.type)) + u':' + key(e.x) + u',' + key(e.y) + u';';
+    }
+    return text;
+}
+
+QString SpriteCache::key(const QColor& color) {
+    return color.name(QColor::HexArgb);
+}
+
+QString SpriteCache::key(double value) {
+    return QString::number(std::round(value * 100.0) / 100.0, 'g', 10);
+}
+
+void SpriteCache::clear() {
+    store().sprites.clear();
+}
+
+int SpriteCache::count() {
+    return static_cast<int>(store().sprites.count());
+}
+
+int SpriteCache::renders() {
+    return store().renders;
+}

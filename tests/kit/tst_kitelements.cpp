@@ -1,0 +1,252 @@
+#include "TestMain.h"
+#include "kit/ActionElement.h"
+#include "kit/Blur.h"
+#include "kit/EmblemElement.h"
+#include "kit/LampElement.h"
+#include "kit/LightBar.h"
+#include "kit/SpriteCache.h"
+#include "kit/StaticLayer.h"
+#include "kit/SurfaceElement.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Renders at `scale` device pixels per unit onto `background`.
+QImage render(QSizeF size, double scale, const QColor& background,
+              const std::function<void(QPainter&)>& draw) {
+    QImage image((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(scale, scale);
+    draw(painter);
+    return image;
+}
+
+QColor at(const QImage& image, QPointF unit, double scale) {
+    return image.pixelColor(static_cast<int>(unit.x() * scale), static_cast<int>(unit.y() * scale));
+}
+
+} // namespace
+
+class TestKitElements : public QObject {
+    Q_OBJECT
+
+private slots:
+    void blurKeepsLightAndColour() {
+        QImage image(80, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.fillRect(30, 30, 20, 20, QColor(255, 40, 0));
+        }
+        Blur::gaussian(image, 4.0);
+        double alpha = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                alpha += c.alpha();
+                // Unpremultiplied colour stays the square's: no dark fringe at the edges.
+                if (c.alpha() > 40) {
+                    QVERIFY2(c.red() > 235 && c.blue() < 15,
+                             qPrintable(QString::number(x) + u',' + QString::number(y)));
+                }
+            }
+        }
+        QVERIFY(std::abs(alpha / 255.0 - 400.0) < 8.0);
+        // Spread symmetrically, and visibly beyond the square.
+        QCOMPARE(qAlpha(image.pixel(24, 40)), qAlpha(image.pixel(55, 40)));
+        QVERIFY(qAlpha(image.pixel(24, 40)) > 10);
+        QVERIFY(qAlpha(image.pixel(40, 40)) < 255);
+    }
+
+    void blurBoxesMatchTheGaussian_data() {
+        QTest::addColumn<double>("sigma");
+        QTest::newRow("0.6") << 0.6;
+        QTest::newRow("3") << 3.0;
+        QTest::newRow("13.1") << 13.1;
+    }
+
+    void blurBoxesMatchTheGaussian() {
+        QFETCH(double, sigma);
+        double variance = 0;
+        for (const int w : Blur::boxWidths(sigma)) {
+            QCOMPARE(w % 2, 1);
+            variance += (w * w - 1) / 12.0;
+        }
+        QVERIFY2(std::abs(std::sqrt(variance) - sigma) < 0.35,
+                 qPrintable(QString::number(std::sqrt(variance))));
+    }
+
+    void spritesAreMadeOncePerKeyAndScale() {
+        int made = 0;
+        auto make = [&made] {
+            ++made;
+            return SpriteCache::blurred(QRectF(0, 0, 10, 10), 2.0, 1.0,
+                                        [](QPainter& p) { p.fillRect(QRectF(0, 0, 10, 10), Qt::white); });
+        };
+        const Sprite a = SpriteCache::get(QStringLiteral("test-sprite"), 1.0, make);
+        const Sprite b = SpriteCache::get(QStringLiteral("test-sprite"), 1.0, make);
+        QCOMPARE(made, 1);
+        QCOMPARE(a.image.cacheKey(), b.image.cacheKey());
+        (void)SpriteCache::get(QStringLiteral("test-sprite"), 2.0, make);
+        QCOMPARE(made, 2);
+    }
+
+    void staticArtworkRendersOncePerSkinAndSize() {
+        StaticLayer layer;
+        int paints = 0;
+        auto paint = [&paints](QPainter&) { ++paints; };
+        const QString skin = StaticLayer::themeKey(SkinTheme());
+        (void)layer.image(skin, QSize(100, 80), 1.0, paint);
+        (void)layer.image(skin, QSize(100, 80), 1.0, paint);
+        QCOMPARE(paints, 1);
+        (void)layer.image(skin, QSize(120, 80), 1.0, paint);
+        QCOMPARE(paints, 2);
+        SkinTheme other;
+        other.colors.insert(QStringLiteral("accent"), QStringLiteral("#00FF00"));
+        QVERIFY(StaticLayer::themeKey(other) != skin);
+        (void)layer.image(StaticLayer::themeKey(other), QSize(120, 80), 1.0, paint);
+        QCOMPARE(paints, 3);
+    }
+
+    void additiveHaloBrightensWhatIsUnder() {
+        const QColor grey(60, 60, 60);
+        const QRectF bar(20, 20, 40, 4);
+        auto draw = [&](double strength) {
+            SkinTheme theme;
+            theme.glow.strength = strength;
+            return render({80, 44}, 2.0, grey, [&](QPainter& p) {
+                LightBar{theme, false, 0.15, 0.6}.paint(p, bar);
+            });
+        };
+        const QImage lit = draw(0.6);
+        const QImage dark = draw(0.0);
+        // Just beside the bar the halo adds light; it never darkens anything.
+        const QColor beside = at(lit, {40, 27}, 2.0);
+        QVERIFY2(beside.red() > grey.red() + 15, qPrintable(beside.name()));
+        QVERIFY(beside.green() >= grey.green());
+        QCOMPARE(at(dark, {40, 27}, 2.0), grey);
+        for (int y = 0; y < lit.height(); ++y)
+            for (int x = 0; x < lit.width(); ++x)
+                QVERIFY(qRed(lit.pixel(x, y)) >= qRed(dark.pixel(x, y)));
+        // The halo lies under the body: the body looks the same with or without it.
+        QCOMPARE(at(lit, {40, 22}, 2.0), at(dark, {40, 22}, 2.0));
+    }
+
+    void actionHaloStaysOutsideTheKey() {
+        const QRectF key(40, 40, 300, 120);
+        auto draw = [&](double strength) {
+            SkinTheme theme;
+            theme.glow.strength = strength;
+            return render({380, 200}, 1.0, Qt::black, [&](QPainter& p) {
+                ActionElement{theme, theme.action}.paint(p, key);
+            });
+        };
+        const QImage lit = draw(1.0);
+        const QImage dark = draw(0.0);
+        // On the top bevel, inside the outline but well away from the face light.
+        const QColor bevel = lit.pixelColor(190, 45);
+        const QColor bare = dark.pixelColor(190, 45);
+        QVERIFY2(std::abs(bevel.red() - bare.red()) <= 2 && std::abs(bevel.green() - bare.green()) <= 2,
+                 qPrintable(bevel.name() + u' ' + bare.name()));
+        // Outside the key the halo shows.
+        QVERIFY(lit.pixelColor(190, 34).red() > dark.pixelColor(190, 34).red() + 40);
+    }
+
+    void lampSegmentsLightWhereTheGeometrySays_data() {
+        QTest::addColumn<int>("segments");
+        QTest::addColumn<bool>("gapLit");
+        QTest::addRow("3 segments: dark gaps") << 3 << false;
+        QTest::addRow("1 segment: no gap") << 1 << true;
+    }
+
+    void lampSegmentsLightWhereTheGeometrySays() {
+        QFETCH(int, segments);
+        QFETCH(bool, gapLit);
+        constexpr double scale = 4.0;
+        const SkinTheme theme;
+        const LampElement lamp{theme, segments};
+        const QImage image = render({21, 82}, scale, Qt::black, [&](QPainter& p) {
+            lamp.paint(p, {0, 0, 21, 82});
+        });
+        // The bloom spreads over the gaps, so the filament itself is checked on the static part.
+        const QImage filament = render({21, 82}, scale, Qt::black, [&](QPainter& p) {
+            lamp.paintBase(p, {0, 0, 21, 82});
+        });
+        const QColor core = theme.color(theme.lamp.core);
+        for (const QRectF& segment : LampElement::geometry({21, 82}, segments).segments) {
+            QCOMPARE(at(filament, segment.center(), scale), core);
+            const QColor lit = at(image, segment.center(), scale);
+            QVERIFY2(lit.blue() >= core.blue() && lit.green() >= core.green(), qPrintable(lit.name()));
+        }
+        // Between the first two segments of three (y 26 to 30) lies a gap.
+        const QColor gap = at(filament, {10.5, 28}, scale);
+        if (gapLit)
+            QCOMPARE(gap, core);
+        else
+            QVERIFY2(gap.blue() < core.blue() - 60, qPrintable(gap.name()));
+        // Beside the column the glass shows its own colour, not the filament's.
+        QVERIFY(at(filament, {3, 41}, scale).blue() < core.blue() - 60);
+    }
+
+    void roundedFallbackIsEight_data() {
+        QTest::addColumn<bool>("chamfer");
+        QTest::addColumn<std::optional<double>>("corner");
+        QTest::addColumn<bool>("innerCovered"); // the point (3, 3)
+        QTest::addColumn<bool>("outerCovered"); // the point (1, 1)
+        QTest::addRow("rounded, radius 8") << false << std::optional<double>() << true << false;
+        QTest::addRow("rounded, radius 4") << false << std::optional(4.0) << true << true;
+        QTest::addRow("rounded, radius 12") << false << std::optional(12.0) << false << false;
+        QTest::addRow("cut corners of 8") << true << std::optional<double>() << false << false;
+    }
+
+    void roundedFallbackIsEight() {
+        QFETCH(bool, chamfer);
+        QFETCH(std::optional<double>, corner);
+        QFETCH(bool, innerCovered);
+        QFETCH(bool, outerCovered);
+        constexpr double scale = 4.0;
+        SkinTheme theme;
+        SkinTheme::Surface look = theme.well;
+        look.chamfer = chamfer;
+        look.corner = corner;
+        const QImage image = render({100, 60}, scale, Qt::transparent, [&](QPainter& p) {
+            SurfaceElement::make(theme, look, false).paint(p, {0, 0, 100, 60});
+        });
+        QCOMPARE(at(image, {3, 3}, scale).alpha() > 200, innerCovered);
+        QCOMPARE(at(image, {1, 1}, scale).alpha() > 200, outerCovered);
+        if (!outerCovered)
+            QVERIFY(at(image, {1, 1}, scale).alpha() < 20);
+        QCOMPARE(at(image, {50, 30}, scale).alpha(), 255);
+    }
+
+    void emblemGapFacesTheDot() {
+        constexpr double scale = 2.0;
+        SkinTheme theme;
+        const QImage image = render({88, 89}, scale, Qt::transparent, [&](QPainter& p) {
+            EmblemElement{theme}.paint(p, {0, 0, 88, 89});
+        });
+        const QPointF centre(44, 44.5);
+        const QColor accent = theme.color(QStringLiteral("accent"));
+        auto solid = [&](QPointF offset) {
+            const QColor c = at(image, centre + offset, scale);
+            return c.alpha() > 200 && std::abs(c.red() - accent.red()) < 20;
+        };
+        QVERIFY(solid({27, -30})); // the dot
+        QVERIFY(solid({36, 0}));   // the ring's rightmost point
+        QVERIFY(solid({-36, 0}));  // and its leftmost
+        QVERIFY(solid({0, 36}));   // bottom
+        QVERIFY(!solid({0, -36})); // straight up lies in the gap
+        QVERIFY(!solid({0, 0}));   // the middle is open
+    }
+};
+
+TAPEWELL_WIDGETS_TEST_MAIN(TestKitElements)
+#include "tst_kitelements.moc"
