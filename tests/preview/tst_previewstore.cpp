@@ -1,0 +1,416 @@
+#include "LoopbackServer.h"
+#include "TestMain.h"
+#include "preview/PreviewStore.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString loginText = u"This video may require a browser login. Choose it in More options."_s;
+const QString noPreviewText =
+    u"No preview available. You can still try downloading or fetch the preview again."_s;
+
+// The fake backend as the runtime; the link's query scripts each run.
+Toolchain fixtureToolchain() {
+    Toolchain tools;
+    tools.python = TestSupport::python();
+    tools.resources = TestSupport::fixture(QString());
+    tools.ffmpeg = u"/usr/bin/ffmpeg"_s;
+    tools.backend = TestSupport::fixture(u"preview_backend.py"_s);
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : system.keys())
+        tools.environment.insert(name, system.value(name));
+    return tools;
+}
+
+QString link(const QList<std::pair<QString, QString>>& items) {
+    QUrl url(u"https://video.test/watch"_s);
+    QUrlQuery query;
+    for (const auto& [key, value] : items)
+        query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QByteArray png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+// Signals of every observed field, to count announcements.
+struct Spies {
+    explicit Spies(PreviewStore* store)
+        : metadata(store, &PreviewStore::metadataChanged)
+        , image(store, &PreviewStore::imageChanged)
+        , loading(store, &PreviewStore::loadingChanged)
+        , imageLoading(store, &PreviewStore::imageLoadingChanged)
+        , errorMessage(store, &PreviewStore::errorMessageChanged)
+        , source(store, &PreviewStore::sourceChanged) {}
+    qsizetype total() const {
+        return metadata.count() + image.count() + loading.count() + imageLoading.count() +
+               errorMessage.count() + source.count();
+    }
+    QSignalSpy metadata, image, loading, imageLoading, errorMessage, source;
+};
+
+} // namespace
+
+class TestPreviewStore final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_root;
+
+    QString archive() const { return m_root->filePath(u"Previews"_s); }
+
+    std::unique_ptr<PreviewStore> makeStore(bool enabled = true) {
+        auto store = std::make_unique<PreviewStore>(std::nullopt, enabled, archive());
+        store->detectToolchain = [](const std::optional<QString>&) { return fixtureToolchain(); };
+        return store;
+    }
+
+    // The work folders of all runs so far.
+    QStringList runs() const {
+        QStringList folders;
+        for (const QString& name : QDir(archive()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            folders.append(archive() + u'/' + name);
+        return folders;
+    }
+
+    static QStringList arguments(const QString& work) {
+        QFile file(work + u"/args.json"_s);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList list;
+        for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll()).array())
+            list.append(value.toString());
+        return list;
+    }
+
+    static bool marked(const QString& work, const QString& marker) {
+        return QFile::exists(work + u'/' + marker);
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_root = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_root->isValid());
+    }
+
+    void previewRunAnnouncesEachChangeOnce() {
+        auto store = makeStore();
+        Spies spies(store.get());
+        // Nothing changes, so nothing is announced.
+        store->schedule(u"  "_s, BrowserSession::none, false);
+        store->cancel();
+        QCOMPARE(spies.total(), 0);
+
+        const QString url = link({{u"title"_s, u"Night Drive"_s}});
+        store->schedule(u"  "_s + url + u"\n"_s, BrowserSession::chrome, true);
+        QCOMPARE(store->source(), url);
+        QVERIFY(store->hasLink());
+        QVERIFY(store->loading());
+        QTRY_VERIFY(store->metadata());
+        QVERIFY(!store->loading());
+
+        const VideoMetadata& metadata = *store->metadata();
+        QCOMPARE(metadata.title, u"Night Drive"_s);
+        QCOMPARE(metadata.creator, u"Fixture Channel"_s);
+        QCOMPARE(metadata.site, u"Loopback"_s);
+        QCOMPARE(metadata.duration, std::optional(125.5));
+        QCOMPARE(metadata.durationLabel(), std::optional(u"2:05"_s));
+        QCOMPARE(metadata.height, std::optional<qint64>(720));
+        QVERIFY(metadata.thumbnails.isEmpty());
+        QVERIFY(!metadata.playlistTitle);
+
+        // One run, in an upper-case UUID folder inside the archive, with the preview arguments.
+        QCOMPARE(runs().size(), 1);
+        const QString work = runs().first();
+        QVERIFY(QRegularExpression(u"/[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"_s).match(work).hasMatch());
+        const QStringList args = arguments(work);
+        QCOMPARE(args, QStringList({u"--url"_s, url, u"--mode"_s, u"max"_s, u"--work"_s, work, u"--ffmpeg"_s,
+                                    u"/usr/bin/ffmpeg"_s, u"--browser"_s, u"chrome"_s, u"--preview"_s}));
+
+        // Let the exit arrive, then count: each field announced once per real change.
+        QTRY_VERIFY(marked(work, u"printed"_s));
+        QTest::qWait(300);
+        QCOMPARE(spies.source.count(), 1);
+        QCOMPARE(spies.loading.count(), 2);
+        QCOMPARE(spies.metadata.count(), 1);
+        QCOMPARE(spies.errorMessage.count(), 0);
+        // No thumbnails: no picture and no picture spinner.
+        QCOMPARE(spies.imageLoading.count(), 0);
+        QCOMPARE(spies.image.count(), 0);
+        QVERIFY(!store->errorMessage());
+    }
+
+    void invalidLinkShowsNothing_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("words") << u"not a link"_s;
+        QTest::newRow("ftp") << u"ftp://video.test/a"_s;
+        QTest::newRow("credentials") << u"https://user:pw@video.test/a"_s;
+        QTest::newRow("space inside") << u"https://video.test/a b"_s;
+    }
+
+    void invalidLinkShowsNothing() {
+        QFETCH(QString, text);
+        auto store = makeStore();
+        store->schedule(link({}), BrowserSession::none, false);
+        QVERIFY(store->loading());
+        store->schedule(text, BrowserSession::none, true);
+        QCOMPARE(store->source(), QString());
+        QVERIFY(!store->hasLink());
+        QVERIFY(!store->loading());
+        QTest::qWait(100);
+        QVERIFY(!store->errorMessage());
+        QVERIFY(runs().isEmpty());
+    }
+
+    void disabledStoreOnlyTracksTheLink() {
+        auto store = makeStore(false);
+        const QString url = link({});
+        store->schedule(url, BrowserSession::none, true);
+        QCOMPARE(store->source(), url);
+        QVERIFY(!store->loading());
+        QTest::qWait(100);
+        QVERIFY(runs().isEmpty());
+        QVERIFY(!store->metadata());
+    }
+
+    void quickEditsStartOneRun() {
+        auto store = makeStore();
+        for (const QString& title : {u"N"_s, u"Ni"_s, u"Nig"_s, u"Night"_s})
+            store->schedule(link({{u"title"_s, title}}), BrowserSession::none, false);
+        QVERIFY(store->loading());
+        QTRY_VERIFY(store->metadata());
+        QCOMPARE(store->metadata()->title, u"Night"_s);
+        QCOMPARE(runs().size(), 1);
+    }
+
+    void failureTexts_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<std::optional<QString>>("message");
+        QTest::addColumn<bool>("metadata");
+        const auto none = std::optional<QString>();
+        using Q = QList<std::pair<QString, QString>>;
+        QTest::newRow("sign in, any case") << link(Q{{u"preview"_s, u"0"_s},
+                                                     {u"error"_s, u"ERROR: Sign In to confirm your age"_s},
+                                                     {u"status"_s, u"1"_s}})
+                                           << std::optional(loginText) << false;
+        QTest::newRow("login") << link(Q{{u"preview"_s, u"0"_s},
+                                         {u"error"_s, u"Login required"_s},
+                                         {u"status"_s, u"1"_s}})
+                               << std::optional(loginText) << false;
+        QTest::newRow("private") << link(Q{{u"preview"_s, u"0"_s},
+                                           {u"error"_s, u"Private video"_s},
+                                           {u"status"_s, u"1"_s}})
+                                 << std::optional(loginText) << false;
+        QTest::newRow("network problem")
+            << link(Q{{u"preview"_s, u"0"_s},
+                      {u"error"_s, u"Unable to download webpage: network unreachable"_s},
+                      {u"status"_s, u"1"_s}})
+            << std::optional(noPreviewText) << false;
+        QTest::newRow("no error event") << link(Q{{u"preview"_s, u"0"_s}, {u"status"_s, u"1"_s}})
+                                        << std::optional(noPreviewText) << false;
+        QTest::newRow("success without preview")
+            << link(Q{{u"preview"_s, u"0"_s}}) << std::optional(noPreviewText) << false;
+        QTest::newRow("undecodable preview")
+            << link(Q{{u"bad"_s, u"1"_s}}) << std::optional(noPreviewText) << false;
+        QTest::newRow("preview, then failure")
+            << link(Q{{u"error"_s, u"late trouble"_s}, {u"status"_s, u"1"_s}}) << none << true;
+        QTest::newRow("status 130") << link(Q{{u"preview"_s, u"0"_s},
+                                              {u"error"_s, u"sign in"_s},
+                                              {u"status"_s, u"130"_s}})
+                                    << none << false;
+    }
+
+    void failureTexts() {
+        QFETCH(QString, url);
+        QFETCH(std::optional<QString>, message);
+        QFETCH(bool, metadata);
+        auto store = makeStore();
+        store->schedule(url, BrowserSession::none, true);
+        QTRY_COMPARE(runs().size(), 1);
+        QTRY_VERIFY(marked(runs().first(), u"printed"_s));
+        QTRY_VERIFY(!store->loading());
+        QTest::qWait(300); // the exit status follows the last line
+        QCOMPARE(store->errorMessage(), message);
+        QCOMPARE(store->metadata().has_value(), metadata);
+    }
+
+    void missingRuntime() {
+        auto store = makeStore();
+        store->detectToolchain = [](const std::optional<QString>&) { return std::optional<Toolchain>(); };
+        store->schedule(link({}), BrowserSession::none, true);
+        QTRY_COMPARE(store->errorMessage(), std::optional(u"The download engine is missing."_s));
+        QVERIFY(!store->loading());
+        QVERIFY(runs().isEmpty());
+    }
+
+    void archiveCannotBeCreated() {
+        QFile blocker(m_root->filePath(u"file"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        PreviewStore store(std::nullopt, true, blocker.fileName() + u"/Previews"_s);
+        store.detectToolchain = [](const std::optional<QString>&) { return fixtureToolchain(); };
+        store.schedule(link({}), BrowserSession::none, true);
+        QTRY_COMPARE(store.errorMessage(),
+                     std::optional(u"The video preview could not be fetched. Try again."_s));
+        QVERIFY(!store.loading());
+    }
+
+    void retryRunsTheSameLinkAgain() {
+        auto store = makeStore();
+        const QString url = link({{u"preview"_s, u"0"_s}, {u"status"_s, u"1"_s}});
+        store->schedule(url, BrowserSession::firefox, true);
+        QTRY_COMPARE(store->errorMessage(), std::optional(noPreviewText));
+        store->retry();
+        QVERIFY(!store->errorMessage());
+        QVERIFY(store->loading());
+        QCOMPARE(store->source(), url);
+        QTRY_COMPARE(runs().size(), 2);
+        for (const QString& work : runs())
+            QTRY_VERIFY(arguments(work).contains(u"firefox"_s));
+        QTRY_COMPARE(store->errorMessage(), std::optional(noPreviewText));
+    }
+
+    void staleLineIsDropped() {
+        auto store = makeStore();
+        // Ignores the interrupt and still prints its preview after a second.
+        store->schedule(link({{u"title"_s, u"Stale"_s}, {u"stubborn"_s, u"1"_s}, {u"delay"_s, u"1"_s}}),
+                        BrowserSession::none, true);
+        QTRY_COMPARE(runs().size(), 1);
+        const QString stale = runs().first();
+        QTRY_VERIFY(!arguments(stale).isEmpty());
+
+        QSignalSpy metadataSpy(store.get(), &PreviewStore::metadataChanged);
+        store->schedule(link({{u"preview"_s, u"0"_s}, {u"hold"_s, u"2"_s}, {u"status"_s, u"1"_s}}),
+                        BrowserSession::none, true);
+        QTRY_VERIFY(marked(stale, u"interrupted"_s));
+        QTRY_VERIFY(marked(stale, u"printed"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(store->errorMessage(), std::optional(noPreviewText), 10000);
+        QCOMPARE(metadataSpy.count(), 0);
+        QVERIFY(!store->metadata());
+    }
+
+    void browserChangeRestartsTheRun() {
+        auto store = makeStore();
+        const QString url = link({{u"delay"_s, u"30"_s}});
+        store->schedule(url, BrowserSession::none, true);
+        QTRY_COMPARE(runs().size(), 1);
+        const QString first = runs().first();
+        QTRY_VERIFY(!arguments(first).isEmpty());
+
+        store->schedule(url, BrowserSession::firefox, false);
+        QTRY_VERIFY(marked(first, u"interrupted"_s));
+        QVERIFY(store->loading());
+        QTRY_COMPARE(runs().size(), 2);
+        QString second = runs().constFirst() == first ? runs().constLast() : runs().constFirst();
+        QTRY_VERIFY(arguments(second).contains(u"firefox"_s));
+
+        store->cancel();
+        QVERIFY(!store->loading());
+        QTRY_VERIFY(marked(second, u"interrupted"_s));
+        QTest::qWait(200);
+        QVERIFY(!store->errorMessage()); // a stop shows nothing
+    }
+
+    void deletingTheStoreWhileRunning() {
+        auto store = makeStore();
+        store->schedule(link({{u"stubborn"_s, u"1"_s}, {u"delay"_s, u"0.5"_s}}), BrowserSession::none, true);
+        QTRY_COMPARE(runs().size(), 1);
+        const QString work = runs().first();
+        QTRY_VERIFY(!arguments(work).isEmpty());
+        store.reset();
+        // The process is told to stop, still prints, and its lines and exit find no store.
+        QTRY_VERIFY(marked(work, u"interrupted"_s));
+        QTRY_VERIFY(marked(work, u"printed"_s));
+        QTest::qWait(300);
+    }
+
+    void thumbnailsAreTriedInOrder_data() {
+        QTest::addColumn<QByteArrayList>("paths");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("first usable wins")
+            << QByteArrayList{"/missing", "/page", "/broken", "/good.png", "/other.png"} << QSize(64, 36)
+            << 4;
+        QTest::newRow("none usable") << QByteArrayList{"/missing", "/broken"} << QSize() << 2;
+    }
+
+    void thumbnailsAreTriedInOrder() {
+        QFETCH(QByteArrayList, paths);
+        QFETCH(QSize, size);
+        QFETCH(int, requests);
+        LoopbackServer server;
+        server.route("/page", LoopbackServer::image("text/html", png(10, 10)));
+        server.route("/broken", LoopbackServer::image("image/png", "not really a png"));
+        server.route("/good.png", LoopbackServer::image("image/png", png(64, 36)));
+        server.route("/other.png", LoopbackServer::image("image/png", png(32, 32)));
+        QList<std::pair<QString, QString>> query;
+        for (const QByteArray& path : paths)
+            query.append({u"thumb"_s, server.url(path)});
+        // An address that is not a web link is skipped like any failed one.
+        query.prepend({u"thumb"_s, u"file:///etc/hostname"_s});
+
+        auto store = makeStore();
+        Spies spies(store.get());
+        store->schedule(link(query), BrowserSession::none, true);
+        QTRY_VERIFY(store->metadata());
+        QTRY_VERIFY(!store->imageLoading());
+        QCOMPARE(spies.imageLoading.count(), 2);
+        QCOMPARE(store->image().has_value(), size.isValid());
+        if (size.isValid()) {
+            QCOMPARE(store->image()->size(), size);
+            QCOMPARE(spies.image.count(), 1);
+        }
+        QCOMPARE(server.requests().size(), requests);
+        QVERIFY(!store->errorMessage());
+    }
+
+    void cancelStopsAThumbnailFetch() {
+        LoopbackServer server;
+        LoopbackServer::Response slow = LoopbackServer::image("image/jpeg", {});
+        slow.declaredLength = 2'000'000;
+        slow.stallAfterHeaders = true;
+        server.route("/slow.jpg", slow);
+
+        auto store = makeStore();
+        store->schedule(link({{u"thumb"_s, server.url("/slow.jpg")}}), BrowserSession::none, true);
+        QTRY_VERIFY(store->imageLoading());
+        QTRY_COMPARE(server.openConnections(), 1);
+        store->cancel();
+        QVERIFY(!store->imageLoading());
+        QTRY_COMPARE(server.openConnections(), 0);
+        QVERIFY(store->metadata());
+        QVERIFY(!store->image());
+
+        // The same for a store that goes away while its picture downloads.
+        store->retry();
+        QTRY_VERIFY(store->imageLoading());
+        QTRY_COMPARE(server.openConnections(), 1);
+        store.reset();
+        QTRY_COMPARE(server.openConnections(), 0);
+    }
+};
+
+TAPEWELL_GUI_TEST_MAIN(TestPreviewStore)
+#include "tst_previewstore.moc"

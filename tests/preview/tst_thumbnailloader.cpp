@@ -1,0 +1,283 @@
+#include "LoopbackServer.h"
+#include "TestMain.h"
+#include "preview/ThumbnailLoader.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QRegularExpression>
+#include <QtEndian>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(LoopbackServer::Response)
+
+namespace {
+
+constexpr qint64 limit = ThumbnailLoader::sizeLimit;
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+QByteArray smallPng() {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return encoded(image, "png");
+}
+
+quint32 crc32(const QByteArray& data) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray chunk(const QByteArray& type, const QByteArray& data) {
+    QByteArray out(4, Qt::Uninitialized);
+    qToBigEndian(static_cast<quint32>(data.size()), out.data());
+    out += type + data;
+    QByteArray crc(4, Qt::Uninitialized);
+    qToBigEndian(crc32(type + data), crc.data());
+    return out + crc;
+}
+
+// A black 8-bit grey PNG of side × side pixels; tiny on the wire, side² bytes decoded.
+QByteArray greyPng(int side) {
+    QByteArray header(13, '\0');
+    qToBigEndian(static_cast<quint32>(side), header.data());
+    qToBigEndian(static_cast<quint32>(side), header.data() + 4);
+    header[8] = 8; // bit depth; colour type 0 (grey), no interlace
+    const QByteArray rows(static_cast<qsizetype>(side) * (side + 1), '\0');
+    const QByteArray zlib = qCompress(rows, 9).mid(4); // qCompress prefixes the length
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) +
+           chunk("IEND", {});
+}
+
+LoopbackServer::Response withHeaders(int status, QList<std::pair<QByteArray, QByteArray>> headers,
+                                     const QByteArray& body = {}) {
+    LoopbackServer::Response response;
+    response.status = status;
+    response.reason = "Status";
+    response.headers = std::move(headers);
+    response.body = body;
+    response.declaredLength = body.size();
+    return response;
+}
+
+} // namespace
+
+class TestThumbnailLoader final : public QObject {
+    Q_OBJECT
+
+    // Runs one fetch to its end.
+    static std::optional<ThumbnailLoader::Result> fetchNow(const QString& link, int timeout = 10000) {
+        QObject context;
+        std::optional<ThumbnailLoader::Result> result;
+        ThumbnailLoader::fetch(link, &context, [&result](const ThumbnailLoader::Result& r) { result = r; });
+        (void)QTest::qWaitFor([&result] { return result.has_value(); }, timeout);
+        return result;
+    }
+
+private Q_SLOTS:
+    void acceptedURL_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https") << u"https://i.ytimg.com/vi/x/hq.jpg"_s << true;
+        QTest::newRow("http with port") << u"http://127.0.0.1:8080/a.png"_s << true;
+        QTest::newRow("capitalised scheme") << u"HTTPS://Example.com/a.jpg"_s << true;
+        QTest::newRow("ftp") << u"ftp://example.com/a.jpg"_s << false;
+        QTest::newRow("file") << u"file:///etc/passwd"_s << false;
+        QTest::newRow("no scheme") << u"example.com/a.jpg"_s << false;
+        QTest::newRow("no host") << u"https:///a.jpg"_s << false;
+        QTest::newRow("user name") << u"https://user@example.com/a.jpg"_s << false;
+        QTest::newRow("empty user part") << u"https://@example.com/a.jpg"_s << false;
+        QTest::newRow("password only") << u"https://:secret@example.com/a.jpg"_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("not a url") << u"http://exa mple.com/"_s << false;
+    }
+
+    void acceptedURL() {
+        QFETCH(QString, link);
+        QFETCH(bool, accepted);
+        QCOMPARE(ThumbnailLoader::acceptedURL(link).has_value(), accepted);
+    }
+
+    void fetch_data() {
+        QTest::addColumn<LoopbackServer::Response>("response");
+        QTest::addColumn<std::optional<ThumbnailError>>("error");
+        QTest::addColumn<qint64>("size");
+
+        using R = LoopbackServer;
+        const auto none = std::optional<ThumbnailError>();
+        const auto invalid = std::optional(ThumbnailError::invalidResponse);
+        const auto tooLarge = std::optional(ThumbnailError::tooLarge);
+        const QByteArray png = smallPng();
+
+        QTest::newRow("png") << R::image("image/png", png) << none << qint64(png.size());
+        QTest::newRow("type in capitals") << R::image("IMAGE/JPEG", png) << none << qint64(png.size());
+        QTest::newRow("html") << R::image("text/html", png) << invalid << qint64(0);
+        QTest::newRow("no type") << withHeaders(200, {}, png) << invalid << qint64(0);
+        QTest::newRow("404 with an image")
+            << withHeaders(404, {{"Content-Type", "image/png"}}, png) << invalid << qint64(0);
+        QTest::newRow("304") << withHeaders(304, {{"Content-Type", "image/png"}}) << invalid << qint64(0);
+        QTest::newRow("500") << withHeaders(500, {{"Content-Type", "image/png"}}, png) << invalid
+                             << qint64(0);
+
+        R::Response exact = R::image("image/jpeg", QByteArray(limit, 'x'));
+        QTest::newRow("exactly 8 MiB declared") << exact << none << limit;
+        exact.declaredLength.reset();
+        QTest::newRow("exactly 8 MiB streamed") << exact << none << limit;
+        R::Response over = R::image("image/jpeg", QByteArray(limit + 1, 'x'));
+        over.declaredLength.reset();
+        QTest::newRow("one byte more streamed") << over << tooLarge << qint64(0);
+        R::Response declaredOver = R::image("image/jpeg", {});
+        declaredOver.declaredLength = limit + 1;
+        declaredOver.stallAfterHeaders = true; // decided before any of the body arrives
+        QTest::newRow("one byte more declared") << declaredOver << tooLarge << qint64(0);
+
+        QTest::newRow("redirect") << withHeaders(302, {{"Location", "/small.png"}}) << none
+                                  << qint64(png.size());
+        QTest::newRow("redirect to a link with a password")
+            << withHeaders(302, {{"Location", "http://user:pw@127.0.0.1:1/small.png"}}) << invalid
+            << qint64(0);
+        QTest::newRow("redirect to ftp")
+            << withHeaders(302, {{"Location", "ftp://127.0.0.1/small.png"}}) << invalid << qint64(0);
+    }
+
+    void fetch() {
+        QFETCH(LoopbackServer::Response, response);
+        QFETCH(std::optional<ThumbnailError>, error);
+        QFETCH(qint64, size);
+
+        LoopbackServer server;
+        server.route("/thumb", response);
+        server.route("/small.png", LoopbackServer::image("image/png", smallPng()));
+        const std::optional<ThumbnailLoader::Result> result = fetchNow(server.url("/thumb"));
+        QVERIFY(result);
+        QCOMPARE(result->error, error);
+        QCOMPARE(result->cancelled, false);
+        if (!error) {
+            QCOMPARE(result->networkError, QNetworkReply::NoError);
+            QCOMPARE(result->bytes.size(), size);
+            QVERIFY(result->succeeded());
+        } else {
+            QVERIFY(result->bytes.isEmpty());
+            QVERIFY(!result->succeeded());
+        }
+        // Nothing keeps a connection open after the fetch has reported.
+        QTRY_COMPARE(server.openConnections(), 0);
+    }
+
+    void refusedLinkReportsLaterWithoutRequest() {
+        LoopbackServer server;
+        QObject context;
+        std::optional<ThumbnailLoader::Result> result;
+        const QPointer<ThumbnailLoader> loader =
+            ThumbnailLoader::fetch(server.url("/x").replace(u"http:"_s, u"ftp:"_s), &context,
+                                   [&result](const ThumbnailLoader::Result& r) { result = r; });
+        QVERIFY(!result); // never from inside fetch()
+        QTRY_VERIFY(result);
+        QCOMPARE(result->error, std::optional(ThumbnailError::invalidResponse));
+        QTRY_VERIFY(!loader); // gone after reporting
+        QVERIFY(server.requests().isEmpty());
+    }
+
+    void cookiesAreNeitherStoredNorSent() {
+        LoopbackServer server;
+        server.route("/login",
+                     withHeaders(302, {{"Set-Cookie", "session=secret; Path=/"}, {"Location", "/a.png"}}));
+        server.route("/a.png", LoopbackServer::image("image/png", smallPng()));
+        const std::optional<ThumbnailLoader::Result> result = fetchNow(server.url("/login"));
+        QVERIFY(result && result->succeeded());
+        QCOMPARE(server.requests().size(), 2);
+        QVERIFY(!server.requests().at(1).toLower().contains("cookie:"));
+    }
+
+    void cancelWhileStreaming() {
+        LoopbackServer server;
+        LoopbackServer::Response slow = LoopbackServer::image("image/jpeg", {});
+        slow.declaredLength = 4'000'000;
+        slow.stallAfterHeaders = true;
+        server.route("/slow", slow);
+
+        QObject context;
+        std::optional<ThumbnailLoader::Result> result;
+        const QPointer<ThumbnailLoader> loader =
+            ThumbnailLoader::fetch(server.url("/slow"), &context, [&result](const auto& r) { result = r; });
+        QTRY_COMPARE(server.openConnections(), 1);
+        QTRY_COMPARE(server.requests().size(), 1);
+        loader->cancel();
+        loader->cancel(); // harmless twice
+        QTRY_VERIFY(result);
+        QVERIFY(result->cancelled);
+        QVERIFY(!result->succeeded());
+        QTRY_COMPARE(server.openConnections(), 0);
+    }
+
+    void deletingTheContextAbortsSilently() {
+        LoopbackServer server;
+        LoopbackServer::Response stall;
+        stall.stall = true;
+        server.route("/stall", stall);
+        bool reported = false;
+        {
+            QObject context;
+            ThumbnailLoader::fetch(server.url("/stall"), &context,
+                                   [&reported](const auto&) { reported = true; });
+            QTRY_COMPARE(server.requests().size(), 1);
+        }
+        QTRY_COMPARE(server.openConnections(), 0);
+        QTest::qWait(50);
+        QVERIFY(!reported);
+    }
+
+    // Slow by nature: waits for the 12-second limit without data.
+    void stalledServerTimesOut() {
+        LoopbackServer server;
+        LoopbackServer::Response stall;
+        stall.stall = true;
+        server.route("/stall", stall);
+        const std::optional<ThumbnailLoader::Result> result = fetchNow(server.url("/stall"), 40000);
+        QVERIFY(result);
+        QCOMPARE(result->networkError, QNetworkReply::TimeoutError);
+        QVERIFY(!result->succeeded());
+        QTRY_COMPARE(server.openConnections(), 0);
+    }
+
+    void decodeImage_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QTest::newRow("png") << encoded(picture, "png") << QSize(64, 36);
+        QTest::newRow("jpeg") << encoded(picture, "jpeg") << QSize(64, 36);
+        QTest::newRow("webp") << encoded(picture, "webp") << QSize(64, 36);
+        QTest::newRow("garbage") << QByteArray("<html>not an image</html>") << QSize();
+        QTest::newRow("empty") << QByteArray() << QSize();
+        QTest::newRow("large grey, within the allocation limit") << greyPng(4000) << QSize(4000, 4000);
+        QTest::newRow("grey beyond the allocation limit") << greyPng(12000) << QSize();
+    }
+
+    void decodeImage() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        if (QByteArray(QTest::currentDataTag()).contains("beyond"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"allocation limit"_s));
+        QVERIFY2(!bytes.isEmpty() || QByteArray(QTest::currentDataTag()) == "empty", "encoder missing");
+        const QImage image = ThumbnailLoader::decodeImage(bytes);
+        QCOMPARE(image.isNull(), !size.isValid());
+        if (size.isValid())
+            QCOMPARE(image.size(), size);
+    }
+};
+
+TAPEWELL_GUI_TEST_MAIN(TestThumbnailLoader)
+#include "tst_thumbnailloader.moc"
