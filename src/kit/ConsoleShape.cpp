@@ -6,7 +6,8 @@
 
 double ConsoleShape::cornerFor(const QRectF& rect) const {
     const QRectF r = rect.adjusted(insetAmount, insetAmount, -insetAmount, -insetAmount);
-    return std::min(std::min(r.width(), r.height()) * 0.25, cut);
+    // A negative cut (a skin's small key cut less the face's reduction) would cross the corners over.
+    return std::max(0.0, std::min(std::min(r.width(), r.height()) * 0.25, cut));
 }
 
 QList<QPointF> ConsoleShape::points(const QRectF& rect) const {

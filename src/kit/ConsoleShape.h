@@ -13,7 +13,7 @@ struct ConsoleShape {
     // A copy drawn that much further inside its rectangle.
     [[nodiscard]] ConsoleShape inset(double by) const { return {cut, insetAmount + by}; }
 
-    // The corner cut used for a rectangle: at most a quarter of its shorter side.
+    // The corner cut used for a rectangle: at most a quarter of its shorter side, at least 0.
     [[nodiscard]] double cornerFor(const QRectF& rect) const;
 
     // The eight corners, clockwise from the top edge's left end; empty for an empty rectangle.

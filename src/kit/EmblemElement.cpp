@@ -46,17 +46,9 @@ QList<Light> EmblemElement::lights(const QRectF& rect, double scale) const {
     const Sprite ringSprite = SpriteCache::get(u"emblem-ring|" + key, scale, [&] {
         const QPainterPath path = ring(centre);
         const QRectF bounds = path.boundingRect().adjusted(-ringWidth, -ringWidth, ringWidth, ringWidth);
-        const Sprite shadow = SpriteCache::blurred(bounds, kRingShadow, scale, [&](QPainter& p) {
-            KitPainting::stroke(p, path, c, ringWidth, Qt::RoundCap);
-        });
-        Sprite s = shadow;
-        {
-            QPainter p(&s.image);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.scale(scale, scale);
-            p.translate(-s.rect.topLeft());
-            KitPainting::stroke(p, path, c, ringWidth, Qt::RoundCap);
-        }
+        auto stroke = [&](QPainter& p) { KitPainting::stroke(p, path, c, ringWidth, Qt::RoundCap); };
+        Sprite s = SpriteCache::blurred(bounds, kRingShadow, scale, stroke);
+        SpriteCache::paintOver(s, scale, stroke);
         return s;
     });
     const Sprite dotSprite = SpriteCache::get(u"emblem-dot|" + key, scale, [&] {
@@ -68,13 +60,7 @@ QList<Light> EmblemElement::lights(const QRectF& rect, double scale) const {
             p.drawEllipse(dot);
         };
         Sprite s = SpriteCache::blurred(dot, kDotShadow, scale, fill);
-        {
-            QPainter p(&s.image);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.scale(scale, scale);
-            p.translate(-s.rect.topLeft());
-            fill(p);
-        }
+        SpriteCache::paintOver(s, scale, fill);
         return s;
     });
     // The dot does not breathe: a pulse from 1 to 1.

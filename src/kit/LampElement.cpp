@@ -61,7 +61,8 @@ Parts parts(const LampElement& lamp, const QRectF& slot) {
 } // namespace
 
 LampElement::Geometry LampElement::geometry(const QSizeF& slot, int count) {
-    const int n = std::max(1, count);
+    // The count comes from a skin file: bound it far above what any slot can show.
+    const int n = std::clamp(count, 1, maxSegments);
     const double w = slot.width();
     const double h = slot.height();
     Geometry g;
@@ -74,7 +75,7 @@ LampElement::Geometry LampElement::geometry(const QSizeF& slot, int count) {
 }
 
 int LampElement::segmentCount() const {
-    return std::max(1, segments.value_or(theme.lamp.segments));
+    return std::clamp(segments.value_or(theme.lamp.segments), 1, maxSegments);
 }
 
 Pulse LampElement::haloPulse() const {

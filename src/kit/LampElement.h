@@ -18,6 +18,9 @@ struct LampElement {
     double period = 4.8;
     double delay = 0.0;
 
+    // With gaps of 4, a slot the height of the whole canvas holds fewer than this.
+    static constexpr int maxSegments = 300;
+
     struct Geometry {
         QRectF column{};
         double gap = 0.0;

@@ -36,7 +36,11 @@ void LightClock::stop() {
     if (m_users > 0 || !m_timer)
         return;
     m_timer->stop();
-    delete m_timer.data();
+    // The last light may leave from inside a tick, while the timer is still
+    // delivering its event: never delete it there.
+    QTimer* timer = m_timer;
+    m_timer = nullptr;
+    timer->deleteLater();
 }
 
 void LightClock::tick() {

@@ -7,7 +7,7 @@
 QList<QPointF> OctagonGeometry::points(const QRectF& rect, double cut) {
     if (rect.width() <= 0 || rect.height() <= 0)
         return {};
-    return corners(rect, std::min(std::min(rect.width(), rect.height()) / 3.0, cut));
+    return corners(rect, std::max(0.0, std::min(std::min(rect.width(), rect.height()) / 3.0, cut)));
 }
 
 QList<QPointF> OctagonGeometry::corners(const QRectF& r, double c) {

@@ -10,7 +10,7 @@
 class OctagonGeometry final {
 public:
     // Clockwise from the top edge's left end; the cut is at most a third of
-    // the shorter side. Empty for an empty rectangle.
+    // the shorter side and never negative. Empty for an empty rectangle.
     [[nodiscard]] static QList<QPointF> points(const QRectF& rect, double cut);
 
     // The same eight points for an already clamped cut.

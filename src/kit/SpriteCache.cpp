@@ -3,7 +3,6 @@
 #include "kit/Blur.h"
 
 #include <QCache>
-#include <QPaintDevice>
 
 #include <cmath>
 
@@ -49,10 +48,8 @@ void beginUnits(QPainter& painter, const Sprite& sprite, double scale) {
 } // namespace
 
 double SpriteCache::deviceScale(const QPainter& painter) {
-    const QTransform t = painter.combinedTransform();
-    double scale = std::sqrt(std::abs(t.determinant()));
-    if (const QPaintDevice* device = painter.device())
-        scale *= device->devicePixelRatioF();
+    // The combined transform already holds the device's pixel ratio.
+    const double scale = std::sqrt(std::abs(painter.combinedTransform().determinant()));
     return scale > 0 ? scale : 1.0;
 }
 
@@ -93,6 +90,12 @@ Sprite SpriteCache::sum(const QList<Sprite>& sprites, double scale) {
         painter.drawImage(QPointF(std::round(at.x()), std::round(at.y())), sprite.image);
     }
     return result;
+}
+
+void SpriteCache::paintOver(Sprite& sprite, double scale, const Draw& draw) {
+    QPainter painter(&sprite.image);
+    beginUnits(painter, sprite, scale);
+    draw(painter);
 }
 
 void SpriteCache::occlude(Sprite& sprite, double scale, const Draw& occluders) {

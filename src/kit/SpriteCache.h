@@ -17,7 +17,7 @@ class SpriteCache final {
 public:
     using Draw = std::function<void(QPainter&)>;
 
-    // Device pixels per unit of a painter: its world scale times its device's pixel ratio.
+    // Device pixels per unit of a painter, its device's pixel ratio included.
     [[nodiscard]] static double deviceScale(const QPainter& painter);
 
     // The sprite cached under key at this scale, made by `make` on a miss.
@@ -29,6 +29,9 @@ public:
 
     // Sprites of one scale added together (plus-lighter) into one.
     [[nodiscard]] static Sprite sum(const QList<Sprite>& sprites, double scale);
+
+    // `draw` painted (in units) over the sprite, unblurred: a sharp shape over its own shadow.
+    static void paintOver(Sprite& sprite, double scale, const Draw& draw);
 
     // Cuts away what later, opaque layers cover: `occluders` is painted with
     // destination-out, so each layer's alpha removes the light beneath it.

@@ -99,6 +99,15 @@ private slots:
         QCOMPARE(made, 2);
     }
 
+    void deviceScaleCountsThePixelRatioOnce() {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2.0);
+        QPainter painter(&image);
+        QCOMPARE(SpriteCache::deviceScale(painter), 2.0);
+        painter.scale(1.5, 1.5);
+        QCOMPARE(SpriteCache::deviceScale(painter), 3.0);
+    }
+
     void staticArtworkRendersOncePerSkinAndSize() {
         StaticLayer layer;
         int paints = 0;

@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include <limits>
+
 using Points = QList<QPointF>;
 
 namespace {
@@ -48,6 +50,10 @@ private slots:
         QTest::addRow("inset 11 shrinks before the quarter rule")
             << QRectF(0, 0, 100, 60) << 23.38 << 11.0 << corners({11, 11, 78, 38}, 9.5);
         QTest::addRow("inset past the middle: nothing") << QRectF(0, 0, 20, 12) << 8.0 << 6.0 << Points{};
+        QTest::addRow("cut 0: a plain rectangle")
+            << QRectF(0, 0, 20, 12) << 0.0 << 0.0 << corners({0, 0, 20, 12}, 0);
+        QTest::addRow("negative cut (small key cut less 4.62): no crossed corners")
+            << QRectF(0, 0, 100, 60) << 2.0 - 4.62 << 11.0 << corners({11, 11, 78, 38}, 0);
     }
 
     void consoleShape() {
@@ -70,6 +76,8 @@ private slots:
         QTest::addRow("90x30 cut 28: 10") << QRectF(5, 5, 90, 30) << 28.0 << corners({5, 5, 90, 30}, 10);
         QTest::addRow("300x100 cut 28") << QRectF(0, 0, 300, 100) << 28.0 << corners({0, 0, 300, 100}, 28);
         QTest::addRow("empty rectangle") << QRectF(0, 0, 0, 10) << 8.0 << Points{};
+        QTest::addRow("negative cut counts as 0")
+            << QRectF(0, 0, 30, 20) << -3.0 << corners({0, 0, 30, 20}, 0);
     }
 
     void octagon() {
@@ -135,6 +143,11 @@ private slots:
         QCOMPARE((LampElement{theme, 2}.segmentCount()), 2);
         theme.lamp.segments = -1;
         QCOMPARE((LampElement{theme}.segmentCount()), 1);
+        // A skin file's absurd count is bounded, not looped over.
+        theme.lamp.segments = std::numeric_limits<int>::max();
+        QCOMPARE((LampElement{theme}.segmentCount()), LampElement::maxSegments);
+        QCOMPARE(LampElement::geometry({21, 82}, theme.lamp.segments).segments.size(),
+                 LampElement::maxSegments);
     }
 
     void bevelFacets() {

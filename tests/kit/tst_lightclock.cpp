@@ -145,6 +145,26 @@ private slots:
         QCOMPARE(clock.users(), 0);
     }
 
+    void theLastLightMayLeaveInsideATick() {
+        LightClock& clock = LightClock::shared();
+        Pulse pulse(true, 0, 1, 1);
+        pulse.sync();
+        QObject context;
+        connect(&clock, &LightClock::timeChanged, &context, [&pulse] { pulse.release(); });
+        QSignalSpy ticks(&clock, &LightClock::timeChanged);
+        QVERIFY(ticks.wait(5000));
+        QCOMPARE(clock.users(), 0);
+        QVERIFY(!clock.timer());
+        QCoreApplication::processEvents();
+
+        // A light arriving next gets a fresh, running timer.
+        disconnect(&clock, nullptr, &context, nullptr);
+        pulse.sync();
+        QVERIFY(clock.timer() && clock.timer()->isActive());
+        QVERIFY(ticks.wait(5000));
+        pulse.release();
+    }
+
     void ticksMoveTheTime() {
         LightClock& clock = LightClock::shared();
         Pulse pulse(true, 0, 1, 1);
