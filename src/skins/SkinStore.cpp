@@ -205,8 +205,13 @@ void SkinStore::select(const QString& id, bool remember) {
 }
 
 void SkinStore::watch(const LoadedSkin& skin) {
-    delete m_watcher;
-    m_watcher = nullptr;
+    if (m_watcher) {
+        // Not deleted at once: a change handler may select another skin while
+        // the old watcher is still delivering its signal.
+        m_watcher->disconnect(this);
+        m_watcher->deleteLater();
+        m_watcher = nullptr;
+    }
     m_watchedID.clear();
     if (!skin.folder || !isInside(*skin.folder, m_userFolder))
         return;
@@ -339,7 +344,9 @@ void SkinStore::save(const SkinTheme& theme) {
         target = own->folder;
         const auto existing = readObject(skinJson(target));
         const QJsonValue base = existing ? existing->value("base"_L1) : QJsonValue();
-        baseID = base.isString() ? base.toString() : defaultID;
+        // A skin based on itself loads only its own values; writing just the
+        // differences from its old self would lose the rest.
+        baseID = base.isString() && base.toString() != own->id ? base.toString() : defaultID;
     } else {
         target = newSkinFolder();
         baseID = m_current.id;

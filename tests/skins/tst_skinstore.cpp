@@ -253,6 +253,19 @@ private slots:
         QCOMPARE(again.value("base"_L1).toString(), u"ocean"_s);
         QCOMPARE(again.value("lamp"_L1).toObject(), (QJsonObject{{u"segments"_s, 2}}));
         QCOMPARE(again.value("button"_L1).toObject(), (QJsonObject{{u"corner"_s, 14}}));
+
+        // A personal skin based on itself is saved over the default, keeping its look.
+        f.skin(f.user, u"selfish"_s,
+               "{\"name\": \"Selfish\", \"base\": \"selfish\", \"colors\": {\"accent\": \"#445566\"}}");
+        store->reload();
+        store->select(u"selfish"_s, false);
+        edited = store->current().theme;
+        edited.lamp.segments = 4;
+        store->save(edited);
+        QCOMPARE(store->currentID(), u"selfish"_s);
+        QCOMPARE(store->current().theme.colors.value(u"accent"_s), u"#445566"_s);
+        QCOMPARE(store->current().theme.lamp.segments, 4);
+        QCOMPARE(store->current().theme.base, u"rir-uveruro"_s);
     }
 
     void difference() {
@@ -320,6 +333,14 @@ private slots:
         QTRY_COMPARE(accent(), u"#000005"_s);
         QCOMPARE(store->problem(), std::nullopt);
         QCOMPARE(f.remembered(), QString());
+
+        // A change handler may choose another skin while the watcher reports.
+        connect(store.get(), &SkinStore::currentChanged, this, [&store] {
+            if (store->currentID() == u"mine"_s)
+                store->select(u"rir-uveruro"_s, false);
+        });
+        QVERIFY(writeFile(file, "{\"name\": \"Mine\", \"colors\": {\"accent\": \"#000006\"}}"));
+        QTRY_COMPARE(store->currentID(), u"rir-uveruro"_s);
     }
 };
 
