@@ -13,6 +13,14 @@ The engine in use stays usable whatever happens here: a new engine is built in
 a hidden staging folder, and the selection only moves once it is complete.
 """
 
+import signal
+import sys
+
+# A stop while the modules below load ends quietly with the stop status, not
+# with a traceback; main() installs the real handler.
+signal.signal(signal.SIGINT, lambda signum, frame: sys.exit(130))
+signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(130))
+
 import argparse
 import contextlib
 import fcntl
@@ -22,16 +30,15 @@ import json
 import os
 import re
 import shutil
-import signal
 import stat
 import subprocess
-import sys
 import time
 import urllib.error
 import urllib.parse
 import urllib.request
 import uuid
 import zipfile
+import zlib
 
 DEFAULT_INDEX = "https://pypi.org/pypi/yt-dlp/json"
 PACKAGE = "yt_dlp"
@@ -183,9 +190,12 @@ def bundled_version():
 
 def version_in_use(support):
     pointer = current_pointer(support)
-    if pointer is not None:
+    if pointer is not None and pointer["folder"] is not None:
         return pointer["version"]
-    return bundled_version()
+    # A record without folder names the bundled engine as it was when the
+    # record was written; after an application update the engine shipped now
+    # may be newer, and installs must not go below it.
+    return bundled_version() or (pointer["version"] if pointer is not None else None)
 
 
 def fsync_folder(path):
@@ -438,8 +448,12 @@ def unpack(wheel, root):
                 raise Failure("The engine package contains an unsafe path (%s)." % member.filename)
             # O_EXCL and O_NOFOLLOW: never overwrite, never write through a link.
             descriptor = os.open(target, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW, 0o644)
-            with os.fdopen(descriptor, "wb") as output, archive.open(member) as source:
-                shutil.copyfileobj(source, output, 65536)
+            try:
+                with os.fdopen(descriptor, "wb") as output, archive.open(member) as source:
+                    shutil.copyfileobj(source, output, 65536)
+            except (zipfile.BadZipFile, zlib.error, EOFError, NotImplementedError) as error:
+                # A damaged or unusual member (bad checksum, unknown compression).
+                raise Failure("The engine download is not a valid wheel (%s)." % describe(error))
     if not os.path.isfile(os.path.join(root, PACKAGE, "__init__.py")):
         raise Failure("The downloaded wheel does not contain the yt-dlp package.")
 
@@ -456,8 +470,11 @@ if found != os.path.realpath(os.path.join(root, "yt_dlp")):
     sys.exit("imported %s instead of the new engine" % found)
 from yt_dlp.version import __version__
 from yt_dlp.extractor import gen_extractor_classes
-extractors = []
+extractors, seen = [], set()
 for ie in gen_extractor_classes():
+    if ie.ie_key() in seen:
+        continue
+    seen.add(ie.ie_key())
     name = str(ie.IE_NAME)
     description = ie.IE_DESC if isinstance(ie.IE_DESC, str) and ie.IE_DESC else name
     extractors.append({"id": str(ie.ie_key()), "name": name, "description": description,
@@ -628,13 +645,20 @@ def on_stop(signum, frame):
     raise Stopped()
 
 
+class Arguments(argparse.ArgumentParser):
+    def error(self, message):
+        # The caller reads events, not usage text.
+        emit("error", message="The engine updater was started incorrectly (%s)." % message)
+        sys.exit(2)
+
+
 def main(argv):
-    parser = argparse.ArgumentParser(description="Tapewell engine updater")
+    signal.signal(signal.SIGINT, on_stop)
+    signal.signal(signal.SIGTERM, on_stop)
+    parser = Arguments(description="Tapewell engine updater")
     parser.add_argument("--action", required=True, choices=sorted(ACTIONS))
     parser.add_argument("--support", required=True)
     arguments = parser.parse_args(argv)
-    signal.signal(signal.SIGINT, on_stop)
-    signal.signal(signal.SIGTERM, on_stop)
     support = os.path.abspath(arguments.support)
     try:
         os.makedirs(support, exist_ok=True)

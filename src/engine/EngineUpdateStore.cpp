@@ -98,8 +98,13 @@ void EngineUpdateStore::run(const QString& action) {
 
 void EngineUpdateStore::cancel() {
     // Idle, there is nothing to stop; "Stopping update…" would stay up for good.
-    if (!m_busy)
+    // A quit that waits on us (the run ended while the question was open)
+    // gets its answer now, or it would wait forever.
+    if (!m_busy) {
+        if (m_quitAfterStop && replyToQuit)
+            replyToQuit(true);
         return;
+    }
     m_cancelled = true;
     setStatus(u"Stopping update…"_s);
     if (m_runner)

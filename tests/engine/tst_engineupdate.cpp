@@ -370,6 +370,10 @@ private Q_SLOTS:
             QVERIFY2(run.status == 0, qPrintable(run.describe()));
             QCOMPARE(run.named(u"installed"_s).size(), 1);
             QCOMPARE(engineEntries(folder).size(), 1);
+            // One entry per extractor id, though the engine lists its extractor twice.
+            PlatformCatalog catalog(std::nullopt, {m_resources, folder});
+            QVERIFY(!catalog.loadError());
+            QCOMPARE(catalog.extractors().size(), 1);
             return;
         }
         QVERIFY2(run.status == 1, qPrintable(run.describe()));
@@ -383,20 +387,48 @@ private Q_SLOTS:
         verifyNothingEscaped();
     }
 
-    void neverInstallsAnOlderRelease() {
-        const QString folder = support(u"older"_s);
-        writeIndex(u"newer.json"_s, u"2099.2.2"_s, u"tiny2.whl"_s);
-        QCOMPARE(updater(u"install"_s, folder, u"newer.json"_s).status, 0);
-        const QByteArray before = readAll(folder + u"/current.json"_s);
+    void neverInstallsAnOlderRelease_data() {
+        QTest::addColumn<bool>("staleBundledRecord");
+        QTest::addColumn<QString>("olderIndex");
+        QTest::addColumn<QString>("olderWheel");
+        QTest::addRow("older than the installed engine") << false << u"2099.1.1"_s << u"tiny1.whl"_s;
+        // The record of the bundled engine names a version older than the one
+        // shipped now (an application update came in between); the shipped one counts.
+        QTest::addRow("older than the shipped engine") << true << u"2001.1.1"_s << u"old.whl"_s;
+    }
 
-        writeIndex(u"older.json"_s, u"2099.1.1"_s, u"tiny1.whl"_s);
-        const Run check = updater(u"check"_s, folder, u"older.json"_s);
+    void neverInstallsAnOlderRelease() {
+        QFETCH(bool, staleBundledRecord);
+        QFETCH(QString, olderIndex);
+        QFETCH(QString, olderWheel);
+        const QString folder = support(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        if (staleBundledRecord) {
+            QVERIFY(QDir().mkpath(folder));
+            writeFile(folder + u"/current.json"_s, R"({"version": "2000.01.01"})");
+            buildWheel(u"tiny"_s, u"2001.01.01"_s, olderWheel);
+        } else {
+            writeIndex(u"newer.json"_s, u"2099.2.2"_s, u"tiny2.whl"_s);
+            QCOMPARE(updater(u"install"_s, folder, u"newer.json"_s).status, 0);
+        }
+        const QByteArray before = readAll(folder + u"/current.json"_s);
+        const int engines = engineEntries(folder).size();
+
+        const QString index = u"older-%1.json"_s.arg(olderWheel);
+        writeIndex(index, olderIndex, olderWheel);
+        const Run check = updater(u"check"_s, folder, index);
         QCOMPARE(check.named(u"checked"_s).value(0).value("available"_L1).toBool(true), false);
-        const Run run = updater(u"install"_s, folder, u"older.json"_s);
-        QCOMPARE(run.status, 1);
+        const Run run = updater(u"install"_s, folder, index);
+        QVERIFY2(run.status == 1, qPrintable(run.describe()));
         QCOMPARE(run.named(u"error"_s).size(), 1);
         QCOMPARE(readAll(folder + u"/current.json"_s), before);
-        QCOMPARE(engineEntries(folder).size(), 1);
+        QCOMPARE(engineEntries(folder).size(), engines);
+    }
+
+    // Misuse is reported as an event too, not only as usage text.
+    void badArguments() {
+        const Run run = updater(u"upgrade"_s, support(u"arguments"_s), u"unused.json"_s);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.named(u"error"_s).size(), 1);
     }
 
     void rollbackAndBundled() {

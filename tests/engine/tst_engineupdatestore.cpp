@@ -180,10 +180,19 @@ private Q_SLOTS:
 
     void cancelWhileIdleChangesNothing() {
         auto store = makeStore(u"available"_s);
+        QList<bool> replies;
+        store->replyToQuit = [&replies](bool proceed) { replies.append(proceed); };
         QSignalSpy status(store.get(), &EngineUpdateStore::statusChanged);
         store->cancel();
         QCOMPARE(status.count(), 0);
         QVERIFY(!store->busy());
+        QVERIFY(replies.isEmpty());
+
+        // The run ended while the quit question was open: stop-and-quit must still quit.
+        store->setQuitAfterStop(true);
+        store->cancel();
+        QCOMPARE(replies, QList<bool>{true});
+        QCOMPARE(status.count(), 0);
     }
 
     void missingTools() {
