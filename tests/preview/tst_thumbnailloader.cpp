@@ -145,6 +145,10 @@ private Q_SLOTS:
 
         QTest::newRow("redirect") << withHeaders(302, {{"Location", "/small.png"}}) << none
                                   << qint64(png.size());
+        // Servers often explain a redirect in a small page; only the final answer is judged.
+        QTest::newRow("redirect with a page")
+            << withHeaders(302, {{"Location", "/small.png"}, {"Content-Type", "text/html"}}, "<a>moved</a>")
+            << none << qint64(png.size());
         QTest::newRow("redirect to a link with a password")
             << withHeaders(302, {{"Location", "http://user:pw@127.0.0.1:1/small.png"}}) << invalid
             << qint64(0);
