@@ -19,6 +19,7 @@ import sys
 import tempfile
 import threading
 import time
+import unicodedata
 from collections import deque
 
 MODES = ('max', 'balanced', 'small', 'audio', 'mp3', 'm4a')
@@ -46,6 +47,8 @@ class Events:
         self._fd = os.dup(1)
         self.title = None
         self._reader = None
+        self._main_writing = False
+        self._interrupt_held = False
 
     def capture_stray_output(self):
         read_end, write_end = os.pipe()
@@ -103,15 +106,30 @@ class Events:
                 record[key] = value
         line = json.dumps(record, ensure_ascii=False, allow_nan=False) + '\n'
         data = line.encode('utf-8', 'replace')
+        main = threading.current_thread() is threading.main_thread()
         with self._lock:
-            while data:
-                try:
-                    written = os.write(self._fd, data)
-                except InterruptedError:
-                    continue
-                except OSError:
-                    return
-                data = data[written:]
+            self._main_writing = main
+            try:
+                while data:
+                    try:
+                        written = os.write(self._fd, data)
+                    except InterruptedError:
+                        continue
+                    except OSError:
+                        break
+                    data = data[written:]
+            finally:
+                self._main_writing = False
+        if main and self._interrupt_held:
+            self._interrupt_held = False
+            raise KeyboardInterrupt
+
+    def hold_interrupt(self):
+        """True when the main thread is in the middle of a line (a long one
+        goes out in pieces): the interrupt then waits for the line's end."""
+        if self._main_writing:
+            self._interrupt_held = True
+        return self._main_writing
 
 
 def clean_json(value):
@@ -163,6 +181,22 @@ def plain(message):
 
 class BackendError(Exception):
     pass
+
+
+# Set by SIGINT. The engine swallows the interrupt in a few places (live
+# streams), so the run checks again before it goes on.
+STOPPED = threading.Event()
+
+
+def on_interrupt(signum, frame):
+    STOPPED.set()
+    if not EVENTS.hold_interrupt():
+        raise KeyboardInterrupt
+
+
+def stop_if_asked():
+    if STOPPED.is_set():
+        raise KeyboardInterrupt
 
 
 # ---------------------------------------------------------------------------
@@ -485,25 +519,27 @@ def run_ffmpeg(ffmpeg, arguments, duration, on_progress):
 
 def convert_to_mp4(ffmpeg, source, keep_av1):
     """Makes the finished MP4 from the downloaded file: copies H.264, HEVC (and
-    AV1 when kept), converts any other video to HEVC; audio ends as AAC."""
+    AV1 when kept), converts any other video to HEVC; audio ends as AAC.
+    A source without a picture gives its sound as AAC in an M4A."""
     info = probe(ffmpeg, source)
     video = first_stream(info, 'video')
     audio = first_stream(info, 'audio')
-    if video is None:
-        raise BackendError('The downloaded file has no video stream.')
-    vcodec = (video.get('codec_name') or '').lower()
+    if video is None and audio is None:
+        raise BackendError('The downloaded file has neither picture nor sound.')
+    vcodec = (video.get('codec_name') or '').lower() if video else None
     acodec = (audio.get('codec_name') or '').lower() if audio else None
-    copy_video = vcodec in ('h264', 'hevc') or (keep_av1 and vcodec == 'av1')
+    copy_video = video is None or vcodec in ('h264', 'hevc') or (keep_av1 and vcodec == 'av1')
     copy_audio = audio is None or acodec == 'aac'
     stem, extension = os.path.splitext(source)
-    target = stem + '.mp4'
+    target = stem + ('.mp4' if video else '.m4a')
     fmt_name = info.get('format', {}).get('format_name', '')
     tagged = vcodec != 'hevc' or video.get('codec_tag_string') == 'hvc1'
-    if copy_video and copy_audio and extension.lower() == '.mp4' and 'mp4' in fmt_name and tagged:
+    if copy_video and copy_audio and extension.lower() == os.path.splitext(target)[1] and 'mp4' in fmt_name \
+            and tagged:
         return source
 
     try:
-        duration = float(info.get('format', {}).get('duration') or video.get('duration') or 0)
+        duration = float(info.get('format', {}).get('duration') or (video or audio).get('duration') or 0)
     except ValueError:
         duration = 0
     audio_arguments = []
@@ -515,7 +551,7 @@ def convert_to_mp4(ffmpeg, source, keep_av1):
 
     if copy_video:
         EVENTS.emit('processing', message='Preparing the MP4…')
-        arguments = ['-i', source, '-map', '0:v:0', '-c:v', 'copy']
+        arguments = ['-i', source] + (['-map', '0:v:0', '-c:v', 'copy'] if video else [])
         if vcodec == 'hevc':
             arguments += ['-tag:v', 'hvc1']
         status, errors = run_ffmpeg(ffmpeg, arguments + common_tail, duration, lambda fraction: None)
@@ -627,7 +663,7 @@ class Backend:
             'color': 'no_color',
             'ffmpeg_location': self.options.ffmpeg,
             'paths': {'home': self.work, 'temp': self.work},
-            'outtmpl': {'default': '%(title).180B.%(ext)s'},
+            'outtmpl': {'default': '%(readable_name)s.%(ext)s'},
             'cachedir': False,
             'noplaylist': True,
             'nopart': False,
@@ -763,9 +799,23 @@ class Backend:
             codec, quality = {'audio': ('best', None), 'mp3': ('mp3', '0'), 'm4a': ('m4a', str(M4A_BITRATE))}[mode]
             params['postprocessors'] = [{'key': 'FFmpegExtractAudio', 'preferredcodec': codec,
                                          'preferredquality': quality}]
+        from yt_dlp.postprocessor import PostProcessor
+        from yt_dlp.utils import sanitize_filename
+
+        class ReadableNamePP(PostProcessor):
+            def run(self, info):
+                # Sanitized before it is cut: the engine widens characters
+                # such as ":" to three bytes, which could overrun the limit.
+                name = sanitize_filename(readable_name(info))
+                name = name.encode('utf-8')[:NAME_BYTES].decode('utf-8', 'ignore').rstrip()
+                info['readable_name'] = name or 'Download'
+                return [], info
+
         with self.engine(params) as ydl:
             chooser.ydl = ydl
+            ydl.add_post_processor(ReadableNamePP(), when='pre_process')
             self.with_retries(lambda: ydl.download([self.options.url]))
+        stop_if_asked()
         if not self.finished_files:
             raise BackendError('The engine reported no finished file.')
         path = self.finished_files[-1]
@@ -784,6 +834,7 @@ class Backend:
         return None
 
     def on_progress(self, status):
+        stop_if_asked()
         info = status.get('info_dict') or {}
         if info.get('title'):
             EVENTS.title = str(info['title'])
@@ -804,11 +855,12 @@ class Backend:
                         total=number(status.get('total_bytes')), height=height)
 
     def on_postprocessor(self, status):
+        stop_if_asked()
         info = status.get('info_dict') or {}
         if info.get('title'):
             EVENTS.title = str(info['title'])
         name = status.get('postprocessor') or ''
-        if status.get('status') != 'started' or name in ('MoveFiles', 'MoveFilesAfterDownload'):
+        if status.get('status') != 'started' or name in ('MoveFiles', 'MoveFilesAfterDownload', 'ReadableName'):
             return
         # The engine may call a hook twice for one step.
         step = (name, info.get('filepath'))
@@ -820,13 +872,36 @@ class Backend:
         self.finished_files.append(path)
 
 
+# Room for the engine's and the conversion's suffixes within 255 bytes.
+NAME_BYTES = 180
+
+# Controls that could hide or reorder what a file name shows.
+INVISIBLE = frozenset('\u061c\u200e\u200f\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069')
+
+
+def readable_name(info):
+    """The finished file's name without extension: the title, visible and one
+    path component. The engine's own sanitizing still applies on top."""
+    for candidate in (info.get('title'), info.get('id')):
+        if candidate is None:
+            continue
+        text = ''.join(' ' if ch.isspace() else ch for ch in str(candidate)
+                       if ch.isspace() or (ch not in INVISIBLE and unicodedata.category(ch) not in ('Cc', 'Cs')))
+        text = ' '.join(text.replace('/', '\u29f8').replace('\\', '\u29f9').split())
+        # A leading dot would hide the file, a leading hyphen reads as an option.
+        text = text.lstrip('.-').strip()
+        if text:
+            return text
+    return 'Download'
+
+
 def refused(error, message):
     cause = getattr(error, 'exc_info', None)
     cause = cause[1] if cause else None
     for candidate in (cause, getattr(cause, 'cause', None), getattr(cause, 'orig_msg', None)):
         if getattr(candidate, 'code', None) == 403 or getattr(candidate, 'status', None) == 403:
             return True
-    return bool(re.search(r'\b403\b', message or ''))
+    return bool(re.search(r'HTTP Error 403\b', message or ''))
 
 
 def inside(path, folder):
@@ -839,6 +914,7 @@ def inside(path, folder):
 
 
 def main(argv):
+    signal.signal(signal.SIGINT, on_interrupt)
     EVENTS.capture_stray_output()
     try:
         options = parse_arguments(argv)
@@ -851,6 +927,7 @@ def main(argv):
             backend.listing()
         else:
             backend.download()
+        stop_if_asked()
         status = 0
     except KeyboardInterrupt:
         signal.signal(signal.SIGINT, signal.SIG_IGN)

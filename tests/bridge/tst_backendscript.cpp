@@ -109,6 +109,8 @@ private slots:
     void preview();
     void browserCookies_data();
     void browserCookies();
+    void fileNames_data();
+    void fileNames();
     void failures_data();
     void failures();
     void stopDuringDownload();
@@ -420,6 +422,8 @@ void BackendScriptTest::audioModes_data() {
         << u"aac.m4a"_s << DownloadMode(DownloadMode::m4a) << u"aac"_s << u"m4a"_s << true;
     QTest::addRow("M4A of Opus") << u"opus.webm"_s << DownloadMode(DownloadMode::m4a) << u"aac"_s << u"m4a"_s
                                  << false;
+    QTest::addRow("max of a source without picture")
+        << u"aac.m4a"_s << DownloadMode(DownloadMode::maxQuality) << u"aac"_s << u"m4a"_s << true;
 }
 
 void BackendScriptTest::audioModes() {
@@ -576,6 +580,40 @@ void BackendScriptTest::browserCookies() {
         QVERIFY(!result.named(u"error"_s).isEmpty());
         QVERIFY2(result.named(u"error"_s).last().message->contains(u"401"), qPrintable(result.transcript()));
     }
+}
+
+// The finished file is named after the title, stays a visible file directly in
+// the work folder, and no title can lead it elsewhere.
+void BackendScriptTest::fileNames_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("nameStart");
+
+    QTest::addRow("slashes and dots") << u"../.hidden/evil: a?b"_s << u"\u29f8.hidden\u29f8evil"_s;
+    QTest::addRow("leading dot") << u".profile"_s << u"profile"_s;
+    QTest::addRow("direction override") << u"\u202Egnp.exe"_s << u"gnp.exe"_s;
+    // The engine widens each ":" to three bytes; the name must still fit.
+    QTest::addRow("long title of wide characters") << QString(200, u':') << u"\uff1a\uff1a\uff1a"_s;
+}
+
+void BackendScriptTest::fileNames() {
+    QFETCH(QString, title);
+    QFETCH(QString, nameStart);
+
+    const QString page =
+        u"named-%1.html"_s.arg(QString::fromUtf8(QTest::currentDataTag())).replace(u' ', u'-');
+    QVERIFY(writeFile(media(page), "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
+                                       title.toUtf8() +
+                                       "</title></head><body><video controls><source src=\"/h264.mp4\" "
+                                       "type=\"video/mp4\"></video></body></html>\n"));
+    const Run result = run(url(page), DownloadMode::maxQuality);
+    QVERIFY2(result.undecoded.isEmpty(), qPrintable(result.undecoded.join(u'\n')));
+    QVERIFY2(result.status == 0, qPrintable(result.transcript()));
+    QCOMPARE(result.named(u"file"_s).size(), 1);
+    const QFileInfo file(result.named(u"file"_s).first().path.value_or(QString()));
+    QVERIFY(file.isFile());
+    QCOMPARE(file.absolutePath(), result.work);
+    QVERIFY2(file.fileName().startsWith(nameStart), qPrintable(file.fileName()));
+    QCOMPARE(QDir(result.work).entryList(QDir::Files | QDir::Hidden), QStringList{file.fileName()});
 }
 
 void BackendScriptTest::failures_data() {
