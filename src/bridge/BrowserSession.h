@@ -26,6 +26,8 @@ public:
     QString title() const;
 
     friend constexpr bool operator==(BrowserSession, BrowserSession) = default;
+    // Without it, `session == BrowserSession::none` is ambiguous with the built-in enum comparison.
+    friend constexpr bool operator==(BrowserSession session, Value value) { return session.m_value == value; }
 
 private:
     Value m_value = none;

@@ -33,6 +33,8 @@ public:
     bool isAudio() const;
 
     friend constexpr bool operator==(DownloadMode, DownloadMode) = default;
+    // Without it, `mode == DownloadMode::audio` is ambiguous with the built-in enum comparison.
+    friend constexpr bool operator==(DownloadMode mode, Value value) { return mode.m_value == value; }
 
 private:
     Value m_value = maxQuality;

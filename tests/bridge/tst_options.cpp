@@ -31,21 +31,21 @@ void TestOptions::modes_data() {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("isAudio");
-    QTest::addColumn<QString>("explanationStart");
+    QTest::addColumn<QString>("explanation");
 
     QTest::newRow("maxQuality")
         << DownloadMode(DownloadMode::maxQuality) << u"max"_s << u"Max"_s << false
-        << u"MP4 at the highest source resolution. Converted only when your Mac can’t"_s;
+        << u"MP4 at the highest source resolution. Converted only when your Mac can’t play the original."_s;
     QTest::newRow("balanced") << DownloadMode(DownloadMode::balanced) << u"balanced"_s << u"Medium"_s << false
-                              << u"MP4 up to 1080p."_s;
+                              << u"MP4 up to 1080p. Good picture quality, less storage."_s;
     QTest::newRow("compact") << DownloadMode(DownloadMode::compact) << u"small"_s << u"Low"_s << false
-                             << u"MP4 up to 720p."_s;
+                             << u"MP4 up to 720p. The smallest video file."_s;
     QTest::newRow("audio") << DownloadMode(DownloadMode::audio) << u"audio"_s << u"Original"_s << true
-                           << u"Sound only, in the original"_s;
+                           << u"Sound only, in the original audio format."_s;
     QTest::newRow("mp3") << DownloadMode(DownloadMode::mp3) << u"mp3"_s << u"MP3"_s << true
-                         << u"Sound only as MP3"_s;
+                         << u"Sound only as MP3, at the highest conversion quality."_s;
     QTest::newRow("m4a") << DownloadMode(DownloadMode::m4a) << u"m4a"_s << u"M4A"_s << true
-                         << u"Sound only as M4A, up to 256 kbit/s"_s;
+                         << u"Sound only as M4A, up to 256 kbit/s when converting."_s;
 }
 
 void TestOptions::modes() {
@@ -53,15 +53,19 @@ void TestOptions::modes() {
     QFETCH(QString, raw);
     QFETCH(QString, title);
     QFETCH(bool, isAudio);
-    QFETCH(QString, explanationStart);
+    QFETCH(QString, explanation);
 
     QCOMPARE(mode.rawValue(), raw);
     QCOMPARE(mode.id(), raw);
     QCOMPARE(mode.title(), title);
     QCOMPARE(mode.shortTitle(), title);
     QCOMPARE(mode.isAudio(), isAudio);
-    QVERIFY2(mode.explanation().startsWith(explanationStart), qPrintable(mode.explanation()));
+    QCOMPARE(mode.explanation(), explanation);
     QCOMPARE(DownloadMode::fromRawValue(raw), std::optional<DownloadMode>(mode));
+    // Compared with a bare case, in either order.
+    QVERIFY(mode == mode.value() && mode.value() == mode);
+    QVERIFY(mode != (mode == DownloadMode::maxQuality ? DownloadMode::m4a : DownloadMode::maxQuality));
+    QCOMPARE(QSet<DownloadMode>({mode, mode.value()}).size(), 1);
 }
 
 void TestOptions::modeOrder() {
@@ -128,6 +132,8 @@ void TestOptions::browsers() {
     QCOMPARE(BrowserSession::fromRawValue(raw), std::optional<BrowserSession>(browser));
     QCOMPARE(BrowserSession::fromRawValue(raw.toUpper()), std::nullopt);
     QCOMPARE(BrowserSession::allCases().at(static_cast<size_t>(browser.value())), browser);
+    QVERIFY(browser == browser.value() && browser.value() == browser);
+    QVERIFY(browser != (browser == BrowserSession::none ? BrowserSession::firefox : BrowserSession::none));
 }
 
 void TestOptions::linkErrors_data() {

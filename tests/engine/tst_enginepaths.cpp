@@ -61,6 +61,8 @@ class TestEnginePaths : public QObject {
 private slots:
     void init();
     void cleanup();
+    void names_data();
+    void names();
     void decode_data();
     void decode();
     void readPointer_data();
@@ -78,6 +80,43 @@ void TestEnginePaths::init() {
 
 void TestEnginePaths::cleanup() {
     clearSupport();
+}
+
+void TestEnginePaths::names_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("selectionFile");
+    QTest::addColumn<bool>("folder");
+
+    const QString hex = u"0123456789abcdef0123456789abcdef"_s;
+    QTest::newRow("selection record") << u"00000000000000000042-"_s + hex + u".json"_s << true << false;
+    QTest::newRow("19 digits") << u"0000000000000000042-"_s + hex + u".json"_s << false << false;
+    QTest::newRow("21 digits") << u"000000000000000000042-"_s + hex + u".json"_s << false << false;
+    QTest::newRow("upper-case hex") << u"00000000000000000042-"_s + hex.toUpper() + u".json"_s << false
+                                    << false;
+    QTest::newRow("31 hex digits") << u"00000000000000000042-"_s + hex.left(31) + u".json"_s << false
+                                   << false;
+    QTest::newRow("hex beyond f") << u"00000000000000000042-"_s + hex.left(31) + u"g.json"_s << false
+                                  << false;
+    QTest::newRow("underscore for hyphen") << u"00000000000000000042_"_s + hex + u".json"_s << false << false;
+    QTest::newRow("upper-case extension") << u"00000000000000000042-"_s + hex + u".JSON"_s << false << false;
+    QTest::newRow("extra suffix") << u"00000000000000000042-"_s + hex + u".json~"_s << false << false;
+    QTest::newRow("engine folder") << u"yt-dlp_2025.01.01"_s << false << false;
+    QTest::newRow("letters, digits, _ and -") << u"Engine_2025-01-01"_s << false << true;
+    QTest::newRow("one character") << u"e"_s << false << true;
+    QTest::newRow("empty") << QString() << false << false;
+    QTest::newRow("climbs out") << u"../e1"_s << false << false;
+    QTest::newRow("slash") << u"a/b"_s << false << false;
+    QTest::newRow("blank") << u"a b"_s << false << false;
+    QTest::newRow("non-ASCII letter") << u"é"_s << false << false;
+}
+
+void TestEnginePaths::names() {
+    QFETCH(QString, name);
+    QFETCH(bool, selectionFile);
+    QFETCH(bool, folder);
+
+    QCOMPARE(EnginePaths::isSelectionFileName(name), selectionFile);
+    QCOMPARE(EnginePaths::isFolderName(name), folder);
 }
 
 void TestEnginePaths::decode_data() {
