@@ -90,7 +90,11 @@ int copyExclusive(const QByteArray& from, const QByteArray& to) {
         if (!writeAll(target.get(), buffer.data(), count))
             return fail(errno);
     }
+#if defined(__APPLE__)
+    const struct timespec times[2] = {status.st_atimespec, status.st_mtimespec};
+#else
     const struct timespec times[2] = {status.st_atim, status.st_mtim};
+#endif
     ::futimens(target.get(), times);
     if (target.close() != 0) {
         const int error = errno;
@@ -100,13 +104,22 @@ int copyExclusive(const QByteArray& from, const QByteArray& to) {
     return 0;
 }
 
+// Renames only when nothing is at the target; -1 with errno otherwise.
+int renameExclusive(const QByteArray& from, const QByteArray& to) {
+#if defined(__APPLE__)
+    return ::renamex_np(from.constData(), to.constData(), RENAME_EXCL);
+#else
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+#endif
+}
+
 } // namespace
 
 Result move(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
 
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    if (renameExclusive(source, target) == 0)
         return Result::moved;
     int error = errno;
     if (error == EEXIST)
