@@ -289,4 +289,8 @@ private:
     QPointer<ThumbnailLoader> m_thumbnailFetch;
     QSet<QUuid> m_thumbnailTried;
     bool m_removeActive = false;
+    // complete() is handing the queue to its next item; a job that cannot
+    // start completes inside that hand-over and only asks for another turn.
+    bool m_handingOver = false;
+    bool m_handOverAgain = false;
 };

@@ -165,7 +165,17 @@ void DownloadStore::complete(QueueItem::State state, const std::optional<QString
         return;
     }
 
-    runNext();
+    // A row of items that cannot start would otherwise nest one call per item.
+    if (m_handingOver) {
+        m_handOverAgain = true;
+        return;
+    }
+    m_handingOver = true;
+    do {
+        m_handOverAgain = false;
+        runNext();
+    } while (m_handOverAgain);
+    m_handingOver = false;
     if (!m_busy)
         syncScreen();
     const bool anyWaiting = waiting() > 0;

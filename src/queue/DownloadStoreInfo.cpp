@@ -95,7 +95,10 @@ void DownloadStore::fetchNextThumbnail() {
     // The fetch is our child: it dies with the store and never reports to a dead one.
     m_thumbnailFetch =
         ThumbnailLoader::fetch(*next->thumbnail, this, [this, id](const ThumbnailLoader::Result& result) {
-            if (result.succeeded()) {
+            // An item removed meanwhile gets no picture: nothing would ever drop it again.
+            const bool queued = std::any_of(m_items.cbegin(), m_items.cend(),
+                                            [&id](const QueueItem& item) { return item.id() == id; });
+            if (queued && result.succeeded()) {
                 const QImage image = ThumbnailLoader::decodeImage(result.bytes);
                 if (!image.isNull() && image.width() > 0) {
                     QHash<QUuid, QImage> thumbnails = m_thumbnails;

@@ -193,9 +193,15 @@ void DownloadStore::updateActive(const std::function<void(QueueItem&)>& change) 
     for (qsizetype index = 0; index < m_items.size(); ++index) {
         if (m_items.at(index).state != QueueItem::State::active)
             continue;
-        QList<QueueItem> items = m_items;
-        change(items[index]);
-        setItems(items);
+        // Change the one item in place: copying a long queue for every
+        // progress line would cost the main thread more than the line itself.
+        QueueItem item = m_items.at(index);
+        change(item);
+        if (item == m_items.at(index))
+            return;
+        m_items[index] = std::move(item);
+        Q_EMIT itemsChanged();
+        refreshDerived();
         return;
     }
 }

@@ -112,6 +112,12 @@ void DownloadStore::listFinished(const QueueItem& item) {
         const PlaylistChoice choice = confirmPlaylist ? confirmPlaylist(offer) : PlaylistChoice::cancel;
         if (!self)
             return;
+        if (choice != PlaylistChoice::single && m_thumbnails.contains(item.id())) {
+            // The submitted link itself is not queued, so neither is its preview picture.
+            QHash<QUuid, QImage> thumbnails = m_thumbnails;
+            thumbnails.remove(item.id());
+            setThumbnails(thumbnails);
+        }
         switch (choice) {
         case PlaylistChoice::all: {
             QList<QueueItem> entries;

@@ -22,10 +22,11 @@ void DownloadStore::runNext() {
     for (qsizetype index = 0; index < m_items.size(); ++index) {
         if (m_items.at(index).state != QueueItem::State::waiting)
             continue;
-        QList<QueueItem> items = m_items;
-        items[index].state = QueueItem::State::active;
-        const QueueItem item = items.at(index);
-        setItems(items);
+        // In place, a real change every time: no copy of a long queue per job.
+        m_items[index].state = QueueItem::State::active;
+        const QueueItem item = m_items.at(index);
+        Q_EMIT itemsChanged();
+        refreshDerived();
         begin(item);
         return;
     }

@@ -61,9 +61,11 @@ private Q_SLOTS:
     void refusesInvalidLinks();
     void missingRuntime();
     void choosesFolder();
+    void optionHooksLeaveARunningJobsPreview();
 
     // The running job.
     void followsEventLines();
+    void backendTitlesKeepKnownOnes();
     void transferText_data();
     void transferText();
     void detailsKeepTheirLast30000Characters();
@@ -73,6 +75,7 @@ private Q_SLOTS:
     void jobEnds();
     void jobCannotStart_data();
     void jobCannotStart();
+    void itemsThatCannotStartHandOverInTurn();
     void friendlyError_data();
     void friendlyError();
 
@@ -95,8 +98,10 @@ private Q_SLOTS:
     void unreadablePlaylistQueuesTheLink();
 
     // Item information and thumbnails.
+    void submissionTakesThePreview_data();
     void submissionTakesThePreview();
     void infoFillsWaitingItemsOneAtATime();
+    void removedItemGetsNoLatePicture();
     void queueThumbnail_data();
     void queueThumbnail();
 };
@@ -262,6 +267,24 @@ void TestDownloadStore::choosesFolder() {
     answer(u"/srv/late"_s);
 }
 
+void TestDownloadStore::optionHooksLeaveARunningJobsPreview() {
+    StoreHarness h;
+    DownloadStore& store = *h.store;
+    const QString running = h.link(holds());
+    store.add(running);
+    QTRY_COMPARE_WITH_TIMEOUT(h.urls(u"download"_s).size(), 1, timeout);
+    // One item: the preview shows the link being downloaded, and stays on it.
+    QCOMPARE(store.preview()->source(), running);
+    store.setLink(u"https://example.com/next"_s);
+    store.setBrowser(BrowserSession::chrome);
+    QCOMPARE(store.preview()->source(), running);
+
+    store.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!store.busy(), timeout);
+    store.setBrowser(BrowserSession::firefox);
+    QCOMPARE(store.preview()->source(), u"https://example.com/next"_s);
+}
+
 // MARK: the running job
 
 void TestDownloadStore::followsEventLines() {
@@ -335,6 +358,28 @@ void TestDownloadStore::followsEventLines() {
     QCOMPARE(h.item(url)->title, u"Later title"_s);
     QCOMPARE(store.details(), u"ERROR: HTTP Error 403: Forbidden\nTrying again (2 of 3)\n"
                               u"[ffmpeg] plain tool output\ncareful\n"_s);
+}
+
+void TestDownloadStore::backendTitlesKeepKnownOnes() {
+    StoreHarness h;
+    DownloadStore& store = *h.store;
+    store.confirmPlaylist = [](const PlaylistOffer&) { return PlaylistChoice::all; };
+    const QString entry =
+        h.link(saves(u"entry.mp4"_s, {eventLine(u"log"_s, {{u"title"_s, u"Backend title"_s}})}));
+    const QJsonArray entries{QJsonObject{{u"url"_s, entry}, {u"title"_s, u"Listed title"_s}},
+                             QJsonObject{{u"url"_s, entry}, {u"title"_s, u"Listed title"_s}}};
+    const QJsonObject list{{u"lines"_s, QJsonArray{eventLine(u"playlist"_s, {{u"entries"_s, entries}})}},
+                           {u"status"_s, 0}};
+    store.add(h.link({{u"list"_s, list}}, u"/playlist"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(store.status(), u"Queue finished · 2 saved"_s, timeout);
+
+    // The job shows the backend's title; items with info keep theirs.
+    QCOMPARE(store.title(), u"Backend title"_s);
+    QCOMPARE(store.items().size(), 2);
+    for (const QueueItem& item : store.items())
+        QCOMPARE(item.title, u"Listed title"_s);
+    // Two items: the preview was left alone.
+    QCOMPARE(store.preview()->source(), QString());
 }
 
 void TestDownloadStore::transferText_data() {
@@ -533,6 +578,37 @@ void TestDownloadStore::jobCannotStart() {
     QVERIFY(h.calls(u"download"_s).isEmpty());
 }
 
+void TestDownloadStore::itemsThatCannotStartHandOverInTurn() {
+    StoreHarness h;
+    DownloadStore& store = *h.store;
+    QString folder;
+    store.folderChooser = [&folder](const DownloadStore::FolderRequest&, auto done) { done(folder); };
+    const QString running = h.link(holds());
+    store.add(running);
+    QTRY_COMPARE_WITH_TIMEOUT(h.urls(u"download"_s).size(), 1, timeout);
+
+    // A long row of items whose folder is gone (a drive unplugged), then one that can run.
+    constexpr int unplaceable = 500;
+    folder = h.dir.filePath(u"unplugged"_s);
+    store.chooseFolder();
+    const QString never = h.link(saves(u"never.mp4"_s));
+    for (int index = 0; index < unplaceable; ++index)
+        store.add(never);
+    folder = h.destination;
+    store.chooseFolder();
+    const QString last = h.link(saves(u"last.mp4"_s));
+    store.add(last);
+    store.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(store.paused(), timeout);
+
+    store.start();
+    QCOMPARE(h.state(last), QueueItem::State::active);
+    QCOMPARE(h.item(never)->message, message(LinkError::folderNotWritable));
+    QTRY_COMPARE_WITH_TIMEOUT(h.state(last), QueueItem::State::saved, timeout);
+    QCOMPARE(store.status(), u"Queue finished · 1 saved · %1 failed"_s.arg(unplaceable));
+    QCOMPARE(h.urls(u"download"_s), (QStringList{running, last}));
+}
+
 void TestDownloadStore::friendlyError_data() {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("shown");
@@ -654,6 +730,14 @@ void TestDownloadStore::removingAndClearing() {
     // One item left: the preview points at it.
     QCOMPARE(store.preview()->source(), waitingA);
     QVERIFY(store.paused());
+
+    // A new link resumes the paused queue, starting with the older waiting item.
+    const QString newer = h.link(saves(u"f.mp4"_s));
+    store.add(newer);
+    QVERIFY(!store.paused());
+    QCOMPARE(h.state(waitingA), QueueItem::State::active);
+    QTRY_COMPARE_WITH_TIMEOUT(h.state(newer), QueueItem::State::saved, timeout);
+    QCOMPARE(h.urls(u"download"_s).last(2), (QStringList{waitingA, newer}));
 }
 
 void TestDownloadStore::mixedQueueThenANewSubmission() {
@@ -988,6 +1072,12 @@ void TestDownloadStore::unreadablePlaylistQueuesTheLink() {
 
 // MARK: item information and thumbnails
 
+void TestDownloadStore::submissionTakesThePreview_data() {
+    QTest::addColumn<PlaylistChoice>("choice");
+    QTest::newRow("only the link") << PlaylistChoice::single;
+    QTest::newRow("nothing") << PlaylistChoice::cancel;
+}
+
 void TestDownloadStore::submissionTakesThePreview() {
     LoopbackHttpServer server;
     server.serve(u"/wide.png"_s, {"image/png", png(solid(1280, 720, Qt::green))});
@@ -1010,10 +1100,13 @@ void TestDownloadStore::submissionTakesThePreview() {
                     QJsonObject{{u"lines"_s, QJsonArray{eventLine(u"playlist"_s, {{u"entries"_s, entries}})}},
                                 {u"status"_s, 0}});
     const QString url = h.link(scenario);
+    QFETCH(PlaylistChoice, choice);
     QList<PlaylistOffer> offers;
-    store.confirmPlaylist = [&offers](const PlaylistOffer& offer) {
+    qsizetype picturesAtQuestion = 0;
+    store.confirmPlaylist = [&](const PlaylistOffer& offer) {
         offers << offer;
-        return PlaylistChoice::single;
+        picturesAtQuestion = store.thumbnails().size();
+        return choice;
     };
 
     store.clipboardText = [url] { return std::optional<QString>(u" "_s + url + u"\n"_s); };
@@ -1028,6 +1121,13 @@ void TestDownloadStore::submissionTakesThePreview() {
     // Not a playlist link, but the preview counted two entries: listed and asked.
     QTRY_COMPARE_WITH_TIMEOUT(offers.size(), 1, timeout);
     QCOMPARE(offers.first(), (PlaylistOffer{QString(), 2, false}));
+    QCOMPARE(picturesAtQuestion, 1);
+    if (choice == PlaylistChoice::cancel) {
+        // Nothing queued: the picture taken from the preview goes as well.
+        QVERIFY(store.items().isEmpty());
+        QVERIFY(store.thumbnails().isEmpty());
+        return;
+    }
     QCOMPARE(store.items().size(), 1);
     const QueueItem item = store.items().first();
     QCOMPARE(item.title, u"Preview title"_s);
@@ -1115,6 +1215,44 @@ void TestDownloadStore::infoFillsWaitingItemsOneAtATime() {
     QCOMPARE(arguments.at(arguments.indexOf(u"--mode"_s) + 1), u"max"_s);
     QCOMPARE(h.urls(u"preview"_s).size(), 4);
 
+    store.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!store.busy(), timeout);
+}
+
+void TestDownloadStore::removedItemGetsNoLatePicture() {
+    // This server answers only when the test says so.
+    QTcpServer held;
+    QVERIFY(held.listen(QHostAddress::LocalHost));
+    LoopbackHttpServer server;
+    server.serve(u"/kept.png"_s, {"image/png", png(solid(64, 36, Qt::red))});
+    StoreHarness h;
+    DownloadStore& store = *h.store;
+    store.confirmPlaylist = [](const PlaylistOffer&) { return PlaylistChoice::all; };
+    const QString removed = u"https://example.com/removed"_s;
+    const QString kept = u"https://example.com/kept"_s;
+    const QJsonArray entries{
+        QJsonObject{{u"url"_s, h.link(holds())}, {u"title"_s, u"Running"_s}},
+        QJsonObject{{u"url"_s, removed},
+                    {u"title"_s, u"Removed"_s},
+                    {u"thumbnail"_s, u"http://127.0.0.1:%1/removed.png"_s.arg(held.serverPort())}},
+        QJsonObject{{u"url"_s, kept}, {u"title"_s, u"Kept"_s}, {u"thumbnail"_s, server.url(u"/kept.png"_s)}}};
+    const QJsonObject list{{u"lines"_s, QJsonArray{eventLine(u"playlist"_s, {{u"entries"_s, entries}})}},
+                           {u"status"_s, 0}};
+    store.add(h.link({{u"list"_s, list}}, u"/playlist"_s));
+
+    QTRY_VERIFY_WITH_TIMEOUT(held.hasPendingConnections(), timeout);
+    QTcpSocket* socket = held.nextPendingConnection();
+    QTRY_VERIFY_WITH_TIMEOUT(socket->bytesAvailable() > 0, timeout);
+    store.remove(h.item(removed)->id());
+    const QByteArray body = png(solid(64, 36, Qt::blue));
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket->disconnectFromHost();
+
+    // The loop goes on with the next item; the removed one's picture is not kept.
+    const QUuid keptId = h.item(kept)->id();
+    QTRY_VERIFY_WITH_TIMEOUT(store.thumbnails().contains(keptId), timeout);
+    QCOMPARE(store.thumbnails().size(), 1);
     store.cancel();
     QTRY_VERIFY_WITH_TIMEOUT(!store.busy(), timeout);
 }
