@@ -361,10 +361,10 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(int, requests);
         LoopbackServer server;
-        server.route("/page", LoopbackServer::image("text/html", png(10, 10)));
-        server.route("/broken", LoopbackServer::image("image/png", "not really a png"));
-        server.route("/good.png", LoopbackServer::image("image/png", png(64, 36)));
-        server.route("/other.png", LoopbackServer::image("image/png", png(32, 32)));
+        server.route("/page", LoopbackServer::file("text/html", png(10, 10)));
+        server.route("/broken", LoopbackServer::file("image/png", "not really a png"));
+        server.route("/good.png", LoopbackServer::file("image/png", png(64, 36)));
+        server.route("/other.png", LoopbackServer::file("image/png", png(32, 32)));
         QList<std::pair<QString, QString>> query;
         for (const QByteArray& path : paths)
             query.append({u"thumb"_s, server.url(path)});
@@ -388,7 +388,7 @@ private Q_SLOTS:
 
     void cancelStopsAThumbnailFetch() {
         LoopbackServer server;
-        LoopbackServer::Response slow = LoopbackServer::image("image/jpeg", {});
+        LoopbackServer::Response slow = LoopbackServer::file("image/jpeg", {});
         slow.declaredLength = 2'000'000;
         slow.stallAfterHeaders = true;
         server.route("/slow.jpg", slow);

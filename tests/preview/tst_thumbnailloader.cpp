@@ -121,9 +121,9 @@ private Q_SLOTS:
         const auto tooLarge = std::optional(ThumbnailError::tooLarge);
         const QByteArray png = smallPng();
 
-        QTest::newRow("png") << R::image("image/png", png) << none << qint64(png.size());
-        QTest::newRow("type in capitals") << R::image("IMAGE/JPEG", png) << none << qint64(png.size());
-        QTest::newRow("html") << R::image("text/html", png) << invalid << qint64(0);
+        QTest::newRow("png") << R::file("image/png", png) << none << qint64(png.size());
+        QTest::newRow("type in capitals") << R::file("IMAGE/JPEG", png) << none << qint64(png.size());
+        QTest::newRow("html") << R::file("text/html", png) << invalid << qint64(0);
         QTest::newRow("no type") << withHeaders(200, {}, png) << invalid << qint64(0);
         QTest::newRow("404 with an image")
             << withHeaders(404, {{"Content-Type", "image/png"}}, png) << invalid << qint64(0);
@@ -131,14 +131,14 @@ private Q_SLOTS:
         QTest::newRow("500") << withHeaders(500, {{"Content-Type", "image/png"}}, png) << invalid
                              << qint64(0);
 
-        R::Response exact = R::image("image/jpeg", QByteArray(limit, 'x'));
+        R::Response exact = R::file("image/jpeg", QByteArray(limit, 'x'));
         QTest::newRow("exactly 8 MiB declared") << exact << none << limit;
         exact.declaredLength.reset();
         QTest::newRow("exactly 8 MiB streamed") << exact << none << limit;
-        R::Response over = R::image("image/jpeg", QByteArray(limit + 1, 'x'));
+        R::Response over = R::file("image/jpeg", QByteArray(limit + 1, 'x'));
         over.declaredLength.reset();
         QTest::newRow("one byte more streamed") << over << tooLarge << qint64(0);
-        R::Response declaredOver = R::image("image/jpeg", {});
+        R::Response declaredOver = R::file("image/jpeg", {});
         declaredOver.declaredLength = limit + 1;
         declaredOver.stallAfterHeaders = true; // decided before any of the body arrives
         QTest::newRow("one byte more declared") << declaredOver << tooLarge << qint64(0);
@@ -163,7 +163,7 @@ private Q_SLOTS:
 
         LoopbackServer server;
         server.route("/thumb", response);
-        server.route("/small.png", LoopbackServer::image("image/png", smallPng()));
+        server.route("/small.png", LoopbackServer::file("image/png", smallPng()));
         const std::optional<ThumbnailLoader::Result> result = fetchNow(server.url("/thumb"));
         QVERIFY(result);
         QCOMPARE(result->error, error);
@@ -198,7 +198,7 @@ private Q_SLOTS:
         LoopbackServer server;
         server.route("/login",
                      withHeaders(302, {{"Set-Cookie", "session=secret; Path=/"}, {"Location", "/a.png"}}));
-        server.route("/a.png", LoopbackServer::image("image/png", smallPng()));
+        server.route("/a.png", LoopbackServer::file("image/png", smallPng()));
         const std::optional<ThumbnailLoader::Result> result = fetchNow(server.url("/login"));
         QVERIFY(result && result->succeeded());
         QCOMPARE(server.requests().size(), 2);
@@ -207,7 +207,7 @@ private Q_SLOTS:
 
     void cancelWhileStreaming() {
         LoopbackServer server;
-        LoopbackServer::Response slow = LoopbackServer::image("image/jpeg", {});
+        LoopbackServer::Response slow = LoopbackServer::file("image/jpeg", {});
         slow.declaredLength = 4'000'000;
         slow.stallAfterHeaders = true;
         server.route("/slow", slow);

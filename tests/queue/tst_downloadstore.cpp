@@ -1,4 +1,4 @@
-#include "LoopbackHttpServer.h"
+#include "LoopbackServer.h"
 #include "StoreHarness.h"
 #include "TestMain.h"
 #include "bridge/AppFolders.h"
@@ -741,8 +741,8 @@ void TestDownloadStore::removingAndClearing() {
 }
 
 void TestDownloadStore::mixedQueueThenANewSubmission() {
-    LoopbackHttpServer server;
-    server.serve(u"/thumb.png"_s, {"image/png", png(solid(64, 36, Qt::red))});
+    LoopbackServer server;
+    server.route(u"/thumb.png"_s, LoopbackServer::file("image/png", png(solid(64, 36, Qt::red))));
 
     StoreHarness h;
     DownloadStore& store = *h.store;
@@ -902,8 +902,8 @@ void TestDownloadStore::playlistChoices() {
     QFETCH(PlaylistChoice, choice);
     QFETCH(int, queued);
 
-    LoopbackHttpServer server;
-    server.serve(u"/entry.png"_s, {"image/png", png(solid(160, 90, Qt::blue))});
+    LoopbackServer server;
+    server.route(u"/entry.png"_s, LoopbackServer::file("image/png", png(solid(160, 90, Qt::blue))));
     StoreHarness h;
     DownloadStore& store = *h.store;
     store.setMode(DownloadMode::mp3);
@@ -1079,8 +1079,8 @@ void TestDownloadStore::submissionTakesThePreview_data() {
 }
 
 void TestDownloadStore::submissionTakesThePreview() {
-    LoopbackHttpServer server;
-    server.serve(u"/wide.png"_s, {"image/png", png(solid(1280, 720, Qt::green))});
+    LoopbackServer server;
+    server.route(u"/wide.png"_s, LoopbackServer::file("image/png", png(solid(1280, 720, Qt::green))));
     StoreHarness h(true);
     DownloadStore& store = *h.store;
 
@@ -1144,9 +1144,9 @@ void TestDownloadStore::submissionTakesThePreview() {
 }
 
 void TestDownloadStore::infoFillsWaitingItemsOneAtATime() {
-    LoopbackHttpServer server;
-    server.serve(u"/small.png"_s, {"image/png", png(solid(80, 45, Qt::yellow))});
-    server.serve(u"/large.png"_s, {"image/png", png(solid(640, 360, Qt::cyan))});
+    LoopbackServer server;
+    server.route(u"/small.png"_s, LoopbackServer::file("image/png", png(solid(80, 45, Qt::yellow))));
+    server.route(u"/large.png"_s, LoopbackServer::file("image/png", png(solid(640, 360, Qt::cyan))));
     StoreHarness h;
     DownloadStore& store = *h.store;
 
@@ -1194,7 +1194,7 @@ void TestDownloadStore::infoFillsWaitingItemsOneAtATime() {
     const QUuid secondId = item->id();
     QTRY_VERIFY_WITH_TIMEOUT(store.thumbnails().contains(secondId), timeout);
     QCOMPARE(store.thumbnails().value(secondId).pixelColor(160, 90), QColor(Qt::cyan));
-    QVERIFY(!server.requests().contains(u"/small.png"_s));
+    QVERIFY(!server.paths().contains(u"/small.png"_s));
 
     // Removing an item while its lookup runs: its result is dropped, the next follows.
     QTRY_COMPARE_WITH_TIMEOUT(h.urls(u"preview"_s).size(), 3, timeout);
@@ -1223,8 +1223,8 @@ void TestDownloadStore::removedItemGetsNoLatePicture() {
     // This server answers only when the test says so.
     QTcpServer held;
     QVERIFY(held.listen(QHostAddress::LocalHost));
-    LoopbackHttpServer server;
-    server.serve(u"/kept.png"_s, {"image/png", png(solid(64, 36, Qt::red))});
+    LoopbackServer server;
+    server.route(u"/kept.png"_s, LoopbackServer::file("image/png", png(solid(64, 36, Qt::red))));
     StoreHarness h;
     DownloadStore& store = *h.store;
     store.confirmPlaylist = [](const PlaylistOffer&) { return PlaylistChoice::all; };

@@ -1,5 +1,5 @@
 // The real backend script, yt-dlp and ffmpeg, on media served from 127.0.0.1.
-#include "LoopbackHttpServer.h"
+#include "LoopbackServer.h"
 #include "StoreHarness.h"
 #include "TestMain.h"
 #include "bridge/AppFolders.h"
@@ -39,7 +39,7 @@ private:
     DownloadStore::ToolchainDetector realBackend() const;
 
     QTemporaryDir m_media;
-    LoopbackHttpServer m_server;
+    LoopbackServer m_server;
     QString m_backend;
 };
 
@@ -74,8 +74,8 @@ void TestDownloadStoreEndToEnd::initTestCase() {
     QVERIFY(ffmpeg.waitForFinished(60000));
     QCOMPARE(ffmpeg.exitCode(), 0);
 
-    m_server.serve(u"/clip.mp4"_s, {"video/mp4", readFile(clip)});
-    m_server.serve(u"/thumb.jpg"_s, {"image/jpeg", readFile(thumb)});
+    m_server.route(u"/clip.mp4"_s, LoopbackServer::file("video/mp4", readFile(clip)));
+    m_server.route(u"/thumb.jpg"_s, LoopbackServer::file("image/jpeg", readFile(thumb)));
     // Pages name the clip and the thumbnail as a site's player page does.
     for (const QString& title : {u"Loopback clip"_s, u"Second clip"_s}) {
         const QByteArray html =
@@ -85,7 +85,7 @@ void TestDownloadStoreEndToEnd::initTestCase() {
             m_server.url(u"/clip.mp4"_s).toUtf8() +
             "\">\n<meta property=\"og:video:type\" content=\"video/mp4\">\n"
             "</head><body></body></html>\n";
-        m_server.serve(page(title), {"text/html; charset=utf-8", html});
+        m_server.route(page(title), LoopbackServer::file("text/html; charset=utf-8", html));
     }
 }
 
