@@ -22,6 +22,11 @@ import time
 import unicodedata
 from collections import deque
 
+# Under -I the script's own folder is not on sys.path.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import engine_selection  # noqa: E402
+
 MODES = ('max', 'balanced', 'small', 'audio', 'mp3', 'm4a')
 BROWSERS = ('none', 'safari', 'chrome', 'firefox')
 HEIGHT_LIMITS = {'max': None, 'balanced': 1080, 'small': 720}
@@ -202,79 +207,9 @@ def stop_if_asked():
 # ---------------------------------------------------------------------------
 # Engine location (the same selection rules as the application's engine paths)
 
-SELECTION_NAME = re.compile(r'\d{20}-[a-f0-9]{32}\.json', re.ASCII)
-FOLDER_NAME = re.compile(r'[A-Za-z0-9_-]+', re.ASCII)
-
-
-def support_folder():
-    explicit = os.environ.get('TAPEWELL_SUPPORT_DIR')
-    if explicit:
-        return explicit
-    if sys.platform == 'darwin':
-        return os.path.expanduser('~/Library/Application Support/Tapewell')
-    data_home = os.environ.get('XDG_DATA_HOME')
-    if not data_home or not os.path.isabs(data_home):
-        data_home = os.path.expanduser('~/.local/share')
-    return os.path.join(data_home, 'Tapewell')
-
-
-def read_json(path):
-    try:
-        with open(path, 'rb') as stream:
-            return json.loads(stream.read().decode('utf-8'))
-    except (OSError, ValueError):
-        return None
-
-
-def decode_pointer(document):
-    if not isinstance(document, dict):
-        return None
-    version = document.get('version')
-    folder = document.get('folder')
-    if not isinstance(version, str) or (folder is not None and not isinstance(folder, str)):
-        return None
-    return folder, version
-
-
-def engine_is_ready(support, folder, version):
-    root = os.path.join(support, 'engines', folder)
-    if not os.path.isdir(os.path.join(root, 'yt_dlp')):
-        return False
-    if not os.path.exists(os.path.join(root, 'yt_dlp', '__init__.py')):
-        return False
-    if not os.path.exists(os.path.join(root, 'platforms.json')):
-        return False
-    ready = read_json(os.path.join(root, 'ready.json'))
-    if not isinstance(ready, dict):
-        return False
-    if not isinstance(ready.get('version'), str) or not isinstance(ready.get('validated'), bool):
-        return False
-    return ready['validated'] and ready['version'] == version
-
-
-def selected_engine_root(support):
-    """The folder of the selected installed engine, or None for the interpreter's own."""
-    try:
-        names = [name for name in os.listdir(os.path.join(support, 'selections')) if SELECTION_NAME.fullmatch(name)]
-    except OSError:
-        names = []
-    names.sort(reverse=True)
-    candidates = [os.path.join(support, 'current.json')]
-    candidates += [os.path.join(support, 'selections', name) for name in names]
-    for path in candidates:
-        pointer = decode_pointer(read_json(path))
-        if pointer is None:
-            continue
-        folder, version = pointer
-        if folder is None:
-            return None
-        if FOLDER_NAME.fullmatch(folder) and engine_is_ready(support, folder, version):
-            return os.path.join(support, 'engines', folder)
-    return None
-
-
 def put_engine_on_path():
-    root = selected_engine_root(support_folder())
+    support = engine_selection.support_folder()
+    root = engine_selection.engine_root(support, engine_selection.current_pointer(support))
     if root:
         sys.path.insert(0, root)
 

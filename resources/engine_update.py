@@ -40,10 +40,19 @@ import uuid
 import zipfile
 import zlib
 
+# Under -I the script's own folder is not on sys.path.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from engine_selection import (  # noqa: E402
+    PACKAGE,
+    current_pointer,
+    read_json,
+    read_selection,
+    selection_names,
+    usable,
+)
+
 DEFAULT_INDEX = "https://pypi.org/pypi/yt-dlp/json"
-PACKAGE = "yt_dlp"
-FOLDER_PATTERN = re.compile(r"^[A-Za-z0-9_-]+$")
-SELECTION_PATTERN = re.compile(r"^\d{20}-[a-f0-9]{32}\.json$")
 STAGING_PREFIX = ".staging-"
 DOWNLOAD_SUFFIX = ".whl.part"
 
@@ -101,70 +110,6 @@ def same_version(left, right):
 
 
 # ---------------------------------------------------------------- support folder
-
-
-def read_json(path):
-    try:
-        with open(path, "rb") as handle:
-            return json.loads(handle.read().decode("utf-8"))
-    except (OSError, ValueError):
-        return None
-
-
-def decode_pointer(document):
-    if not isinstance(document, dict):
-        return None
-    version = document.get("version")
-    folder = document.get("folder")
-    if not isinstance(version, str) or (folder is not None and not isinstance(folder, str)):
-        return None
-    return {"folder": folder, "version": version}
-
-
-def is_ready(support, folder, version):
-    root = os.path.join(support, "engines", folder)
-    if not os.path.isdir(os.path.join(root, PACKAGE)):
-        return False
-    if not os.path.exists(os.path.join(root, PACKAGE, "__init__.py")):
-        return False
-    if not os.path.exists(os.path.join(root, "platforms.json")):
-        return False
-    ready = read_json(os.path.join(root, "ready.json"))
-    if not isinstance(ready, dict):
-        return False
-    if not isinstance(ready.get("version"), str) or not isinstance(ready.get("validated"), bool):
-        return False
-    return ready["validated"] is True and ready["version"] == version
-
-
-def usable(support, pointer):
-    if pointer["folder"] is None:
-        return True
-    return bool(FOLDER_PATTERN.match(pointer["folder"])) and is_ready(support, pointer["folder"], pointer["version"])
-
-
-def selection_names(support):
-    """Selection record names, newest first."""
-    try:
-        names = os.listdir(os.path.join(support, "selections"))
-    except OSError:
-        return []
-    return sorted((name for name in names if SELECTION_PATTERN.match(name)), reverse=True)
-
-
-def read_selection(support, name):
-    return decode_pointer(read_json(os.path.join(support, "selections", name)))
-
-
-def current_pointer(support):
-    """The selection the application uses: current.json, else the newest usable record."""
-    candidates = [os.path.join(support, "current.json")]
-    candidates += [os.path.join(support, "selections", name) for name in selection_names(support)]
-    for path in candidates:
-        pointer = decode_pointer(read_json(path))
-        if pointer is not None and usable(support, pointer):
-            return pointer
-    return None
 
 
 def bundled_version():
