@@ -335,8 +335,8 @@ class FormatChooser:
         elif len(chosen) == 1:
             yield chosen[0]
         else:
-            spec = '+'.join(f['format_id'] for f in chosen)
-            yield from self.ydl.build_format_selector(spec)(ctx)
+            wanted = '+'.join(f['format_id'] for f in chosen)
+            yield from self.ydl.build_format_selector(wanted)(ctx)
 
     def _video(self, formats):
         video = pick_video(formats, HEIGHT_LIMITS[self.mode], self.keep_av1)
