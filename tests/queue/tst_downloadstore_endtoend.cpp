@@ -3,15 +3,20 @@
 #include "StoreHarness.h"
 #include "TestMain.h"
 #include "bridge/AppFolders.h"
+#include "bridge/ProcessRunner.h"
 #include "preview/PreviewStore.h"
 #include "queue/DownloadStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <future>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +27,23 @@ constexpr int timeout = 120000;
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// ffmpeg through our runner, not QProcess: QProcess's vfork child runs
+// ThreadSanitizer's hooks on this process's memory, and TSan then refuses
+// every later thread.
+int ffmpeg(const QStringList& arguments) {
+    QMap<QString, QString> environment;
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : system.keys())
+        environment.insert(name, system.value(name));
+    const auto done = std::make_shared<std::promise<int>>();
+    std::future<int> status = done->get_future();
+    ProcessRunner runner;
+    runner.run(
+        u"/usr/bin/ffmpeg"_s, arguments, environment, [](const QString&) {},
+        [done](int code) { done->set_value(code); });
+    return status.wait_for(std::chrono::minutes(1)) == std::future_status::ready ? status.get() : -1;
 }
 
 } // namespace
@@ -54,25 +76,21 @@ void TestDownloadStoreEndToEnd::initTestCase() {
     // One second of H.264 video with AAC sound, and a thumbnail.
     const QString clip = m_media.filePath(u"clip.mp4"_s);
     const QString thumb = m_media.filePath(u"thumb.jpg"_s);
-    QProcess ffmpeg;
-    ffmpeg.start(u"/usr/bin/ffmpeg"_s, {u"-hide_banner"_s, u"-loglevel"_s,
-                                        u"error"_s,        u"-y"_s,
-                                        u"-f"_s,           u"lavfi"_s,
-                                        u"-i"_s,           u"testsrc=size=320x240:rate=25:duration=1"_s,
-                                        u"-f"_s,           u"lavfi"_s,
-                                        u"-i"_s,           u"sine=frequency=440:duration=1"_s,
-                                        u"-c:v"_s,         u"libx264"_s,
-                                        u"-pix_fmt"_s,     u"yuv420p"_s,
-                                        u"-c:a"_s,         u"aac"_s,
-                                        u"-shortest"_s,    u"-movflags"_s,
-                                        u"+faststart"_s,   clip});
-    QVERIFY(ffmpeg.waitForFinished(60000));
-    QCOMPARE(ffmpeg.exitCode(), 0);
-    ffmpeg.start(u"/usr/bin/ffmpeg"_s,
-                 {u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                  u"testsrc=size=640x360"_s, u"-frames:v"_s, u"1"_s, thumb});
-    QVERIFY(ffmpeg.waitForFinished(60000));
-    QCOMPARE(ffmpeg.exitCode(), 0);
+    QCOMPARE(ffmpeg({u"-hide_banner"_s, u"-loglevel"_s,
+                     u"error"_s,        u"-y"_s,
+                     u"-f"_s,           u"lavfi"_s,
+                     u"-i"_s,           u"testsrc=size=320x240:rate=25:duration=1"_s,
+                     u"-f"_s,           u"lavfi"_s,
+                     u"-i"_s,           u"sine=frequency=440:duration=1"_s,
+                     u"-c:v"_s,         u"libx264"_s,
+                     u"-pix_fmt"_s,     u"yuv420p"_s,
+                     u"-c:a"_s,         u"aac"_s,
+                     u"-shortest"_s,    u"-movflags"_s,
+                     u"+faststart"_s,   clip}),
+             0);
+    QCOMPARE(ffmpeg({u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                     u"testsrc=size=640x360"_s, u"-frames:v"_s, u"1"_s, thumb}),
+             0);
 
     m_server.route(u"/clip.mp4"_s, LoopbackServer::file("video/mp4", readFile(clip)));
     m_server.route(u"/thumb.jpg"_s, LoopbackServer::file("image/jpeg", readFile(thumb)));
