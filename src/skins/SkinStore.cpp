@@ -352,10 +352,19 @@ void SkinStore::save(const SkinTheme& theme) {
         baseID = m_current.id;
     }
 
+    // The base's look without the skin being saved: in a chain that loops back
+    // to it, its old values would count as inherited and be dropped.
+    const QString targetFile = QFileInfo(skinJson(target)).canonicalFilePath();
+    const auto baseFileOf = [this, &targetFile](const QString& id) -> std::optional<QString> {
+        const auto file = skinFile(id);
+        if (file && !targetFile.isEmpty() && QFileInfo(*file).canonicalFilePath() == targetFile)
+            return std::nullopt;
+        return file;
+    };
     SkinTheme baseTheme;
-    if (const auto baseFile = skinFile(baseID)) {
+    if (const auto baseFile = baseFileOf(baseID)) {
         try {
-            baseTheme = SkinTheme::load(*baseFile, [this](const QString& id) { return skinFile(id); });
+            baseTheme = SkinTheme::load(*baseFile, baseFileOf);
         } catch (const FileError&) {
             baseTheme = SkinTheme();
         }

@@ -266,6 +266,23 @@ private slots:
         QCOMPARE(store->current().theme.colors.value(u"accent"_s), u"#445566"_s);
         QCOMPARE(store->current().theme.lamp.segments, 4);
         QCOMPARE(store->current().theme.base, u"rir-uveruro"_s);
+
+        // Two personal skins based on each other: saving one keeps all of its own values.
+        f.skin(f.user, u"ping"_s,
+               "{\"name\": \"Ping\", \"base\": \"pong\", \"colors\": {\"accent\": \"#101010\"}, "
+               "\"lamp\": {\"segments\": 6}}");
+        f.skin(f.user, u"pong"_s,
+               "{\"name\": \"Pong\", \"base\": \"ping\", \"colors\": {\"label\": \"#202020\"}}");
+        store->reload();
+        store->select(u"ping"_s, false);
+        edited = store->current().theme;
+        edited.button.corner = 11;
+        store->save(edited);
+        store->reload();
+        QCOMPARE(store->currentID(), u"ping"_s);
+        QCOMPARE(store->current().theme.colors.value(u"accent"_s), u"#101010"_s);
+        QCOMPARE(store->current().theme.lamp.segments, 6);
+        QCOMPARE(store->current().theme.button.corner, 11.0);
     }
 
     void difference() {
