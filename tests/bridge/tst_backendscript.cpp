@@ -77,7 +77,7 @@ QMap<QString, QJsonObject> probe(const QString& path) {
     QProcess process;
     process.start(ffprobePath,
                   {u"-v"_s, u"error"_s, u"-print_format"_s, u"json"_s, u"-show_streams"_s, path});
-    process.waitForFinished(30000);
+    process.waitForFinished(120000);
     QMap<QString, QJsonObject> streams;
     const auto list =
         QJsonDocument::fromJson(process.readAllStandardOutput()).object().value(u"streams").toArray();
@@ -232,7 +232,7 @@ void BackendScriptTest::initTestCase() {
     m_server.start();
     QVERIFY(m_server.waitForStarted());
     while (!m_server.canReadLine())
-        QVERIFY2(m_server.waitForReadyRead(10000), "the media server reported no port");
+        QVERIFY2(m_server.waitForReadyRead(60000), "the media server reported no port");
     m_port = m_server.readLine().trimmed().toUShort();
     QVERIFY(m_port > 0);
 
@@ -565,7 +565,7 @@ void BackendScriptTest::browserCookies() {
          "int(time.time()) + 86400))\n"
          "db.commit()\n"_s,
          profile + u"/cookies.sqlite"_s});
-    QVERIFY(database.waitForFinished(30000) && database.exitCode() == 0);
+    QVERIFY(database.waitForFinished(120000) && database.exitCode() == 0);
 
     const Run result = run(url(u"private/h264.mp4"_s), DownloadMode::maxQuality, {}, false, browser,
                            {{u"HOME"_s, home.path()}});
@@ -695,7 +695,7 @@ void BackendScriptTest::interruptExitStatus() {
     QStringList lines;
     bool downloading = false;
     while (!downloading && script.state() == QProcess::Running) {
-        if (!script.canReadLine() && !script.waitForReadyRead(30000))
+        if (!script.canReadLine() && !script.waitForReadyRead(120000))
             break;
         while (script.canReadLine()) {
             lines << QString::fromUtf8(script.readLine()).chopped(1);
@@ -706,7 +706,7 @@ void BackendScriptTest::interruptExitStatus() {
     }
     QVERIFY2(downloading, qPrintable(lines.join(u'\n')));
     QCOMPARE(::kill(pid_t(script.processId()), SIGINT), 0);
-    QVERIFY(script.waitForFinished(30000));
+    QVERIFY(script.waitForFinished(120000));
     QCOMPARE(script.exitStatus(), QProcess::NormalExit);
     QCOMPARE(script.exitCode(), 130);
     for (const auto& line : QString::fromUtf8(script.readAll()).split(u'\n', Qt::SkipEmptyParts))

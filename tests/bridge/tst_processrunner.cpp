@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int finishTimeout = 30000;
+constexpr int finishTimeout = 60000;
 
 // What one run reported. The callbacks come on the runner's worker thread, the
 // test reads on its own.

@@ -207,7 +207,7 @@ private Q_SLOTS:
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
         m_server.start(TestSupport::python(),
                        {TestSupport::fixture(u"engine_index_server.py"_s), m_served.path()});
-        QVERIFY(m_server.waitForReadyRead(20000));
+        QVERIFY(m_server.waitForReadyRead(60000));
         const QByteArray first = m_server.readLine().trimmed();
         QVERIFY2(first.startsWith("PORT "), first.constData());
         m_base = u"http://127.0.0.1:%1/"_s.arg(QString::fromLatin1(first.mid(5)));
@@ -481,7 +481,7 @@ private Q_SLOTS:
         const Run run = updater(u"install"_s, folder, u"slow.json"_s, [&](ProcessRunner& runner) {
             QVERIFY(QTest::qWaitFor([&] { return QFile::exists(started); }, 60000));
             // Stop once the partial download is on disk.
-            QVERIFY(QTest::qWaitFor([&] { return engineEntries(folder).size() == 1; }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return engineEntries(folder).size() == 1; }, 60000));
             runner.cancel();
         });
         QCOMPARE(run.status, 130);

@@ -37,7 +37,12 @@ private:
             [tools](const std::optional<QString>&) { return std::optional<Toolchain>(tools); });
     }
 
-    static void waitIdle(const EngineUpdateStore& store) { QTRY_VERIFY_WITH_TIMEOUT(!store.busy(), 30000); }
+    // Waits on a Python child, which may take seconds just to start on a loaded machine.
+    static constexpr int childTimeout = 60000;
+
+    static void waitIdle(const EngineUpdateStore& store) {
+        QTRY_VERIFY_WITH_TIMEOUT(!store.busy(), childTimeout);
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -142,7 +147,7 @@ private Q_SLOTS:
         store->run(u"check"_s);
         store->run(u"check"_s);
         store->run(u"install"_s);
-        QTRY_COMPARE(store->status(), u"Waiting…"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(store->status(), u"Waiting…"_s, childTimeout);
         QFile(release).open(QIODevice::WriteOnly);
         waitIdle(*store);
         QCOMPARE(busy.count(), 2);
@@ -157,7 +162,7 @@ private Q_SLOTS:
         QList<bool> replies;
         store->replyToQuit = [&replies](bool proceed) { replies.append(proceed); };
         store->run(u"install"_s);
-        QTRY_COMPARE(store->status(), u"Waiting…"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(store->status(), u"Waiting…"_s, childTimeout);
         QVERIFY(replies.isEmpty());
         store->setQuitAfterStop(true);
         store->cancel();

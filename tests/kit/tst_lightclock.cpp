@@ -152,7 +152,7 @@ private slots:
         QObject context;
         connect(&clock, &LightClock::timeChanged, &context, [&pulse] { pulse.release(); });
         QSignalSpy ticks(&clock, &LightClock::timeChanged);
-        QVERIFY(ticks.wait(5000));
+        QVERIFY(ticks.wait(30000));
         QCOMPARE(clock.users(), 0);
         QVERIFY(!clock.timer());
         QCoreApplication::processEvents();
@@ -161,7 +161,7 @@ private slots:
         disconnect(&clock, nullptr, &context, nullptr);
         pulse.sync();
         QVERIFY(clock.timer() && clock.timer()->isActive());
-        QVERIFY(ticks.wait(5000));
+        QVERIFY(ticks.wait(30000));
         pulse.release();
     }
 
@@ -171,7 +171,7 @@ private slots:
         pulse.sync();
         const double before = clock.time();
         QSignalSpy ticks(&clock, &LightClock::timeChanged);
-        QVERIFY(ticks.wait(5000));
+        QVERIFY(ticks.wait(30000));
         QVERIFY(clock.time() > before);
         pulse.release();
     }

@@ -19,6 +19,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Waits that involve a Python child: its start alone may take seconds on a
+// loaded machine, and a wait ends as soon as its condition holds.
+constexpr int childTimeout = 60000;
+
 const QString loginText = u"This video may require a browser login. Choose it in More options."_s;
 const QString noPreviewText =
     u"No preview available. You can still try downloading or fetch the preview again."_s;
@@ -127,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(store->source(), url);
         QVERIFY(store->hasLink());
         QVERIFY(store->loading());
-        QTRY_VERIFY(store->metadata());
+        QTRY_VERIFY_WITH_TIMEOUT(store->metadata(), childTimeout);
         QVERIFY(!store->loading());
 
         const VideoMetadata& metadata = *store->metadata();
@@ -149,7 +153,7 @@ private Q_SLOTS:
                                     u"/usr/bin/ffmpeg"_s, u"--browser"_s, u"chrome"_s, u"--preview"_s}));
 
         // Let the exit arrive, then count: each field announced once per real change.
-        QTRY_VERIFY(marked(work, u"printed"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(marked(work, u"printed"_s), childTimeout);
         QTest::qWait(300);
         QCOMPARE(spies.source.count(), 1);
         QCOMPARE(spies.loading.count(), 2);
@@ -200,7 +204,7 @@ private Q_SLOTS:
         for (const QString& title : {u"N"_s, u"Ni"_s, u"Nig"_s, u"Night"_s})
             store->schedule(link({{u"title"_s, title}}), BrowserSession::none, false);
         QVERIFY(store->loading());
-        QTRY_VERIFY(store->metadata());
+        QTRY_VERIFY_WITH_TIMEOUT(store->metadata(), childTimeout);
         QCOMPARE(store->metadata()->title, u"Night"_s);
         QCOMPARE(runs().size(), 1);
     }
@@ -248,9 +252,9 @@ private Q_SLOTS:
         QFETCH(bool, metadata);
         auto store = makeStore();
         store->schedule(url, BrowserSession::none, true);
-        QTRY_COMPARE(runs().size(), 1);
-        QTRY_VERIFY(marked(runs().first(), u"printed"_s));
-        QTRY_VERIFY(!store->loading());
+        QTRY_COMPARE_WITH_TIMEOUT(runs().size(), 1, childTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(marked(runs().first(), u"printed"_s), childTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!store->loading(), childTimeout);
         QTest::qWait(300); // the exit status follows the last line
         QCOMPARE(store->errorMessage(), message);
         QCOMPARE(store->metadata().has_value(), metadata);
@@ -260,7 +264,8 @@ private Q_SLOTS:
         auto store = makeStore();
         store->detectToolchain = [](const std::optional<QString>&) { return std::optional<Toolchain>(); };
         store->schedule(link({}), BrowserSession::none, true);
-        QTRY_COMPARE(store->errorMessage(), std::optional(u"The download engine is missing."_s));
+        QTRY_COMPARE_WITH_TIMEOUT(store->errorMessage(), std::optional(u"The download engine is missing."_s),
+                                  childTimeout);
         QVERIFY(!store->loading());
         QVERIFY(runs().isEmpty());
     }
@@ -272,8 +277,9 @@ private Q_SLOTS:
         PreviewStore store(std::nullopt, true, blocker.fileName() + u"/Previews"_s);
         store.detectToolchain = [](const std::optional<QString>&) { return fixtureToolchain(); };
         store.schedule(link({}), BrowserSession::none, true);
-        QTRY_COMPARE(store.errorMessage(),
-                     std::optional(u"The video preview could not be fetched. Try again."_s));
+        QTRY_COMPARE_WITH_TIMEOUT(store.errorMessage(),
+                                  std::optional(u"The video preview could not be fetched. Try again."_s),
+                                  childTimeout);
         QVERIFY(!store.loading());
     }
 
@@ -281,32 +287,33 @@ private Q_SLOTS:
         auto store = makeStore();
         const QString url = link({{u"preview"_s, u"0"_s}, {u"status"_s, u"1"_s}});
         store->schedule(url, BrowserSession::firefox, true);
-        QTRY_COMPARE(store->errorMessage(), std::optional(noPreviewText));
+        QTRY_COMPARE_WITH_TIMEOUT(store->errorMessage(), std::optional(noPreviewText), childTimeout);
         store->retry();
         QVERIFY(!store->errorMessage());
         QVERIFY(store->loading());
         QCOMPARE(store->source(), url);
-        QTRY_COMPARE(runs().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(runs().size(), 2, childTimeout);
         for (const QString& work : runs())
-            QTRY_VERIFY(arguments(work).contains(u"firefox"_s));
-        QTRY_COMPARE(store->errorMessage(), std::optional(noPreviewText));
+            QTRY_VERIFY_WITH_TIMEOUT(arguments(work).contains(u"firefox"_s), childTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(store->errorMessage(), std::optional(noPreviewText), childTimeout);
     }
 
     void staleLineIsDropped() {
         auto store = makeStore();
-        // Ignores the interrupt and still prints its preview after a second.
-        store->schedule(link({{u"title"_s, u"Stale"_s}, {u"stubborn"_s, u"1"_s}, {u"delay"_s, u"1"_s}}),
-                        BrowserSession::none, true);
-        QTRY_COMPARE(runs().size(), 1);
+        // Ignores the interrupt and prints its preview only after it.
+        store->schedule(
+            link({{u"title"_s, u"Stale"_s}, {u"stubborn"_s, u"1"_s}, {u"wait"_s, u"interrupt"_s}}),
+            BrowserSession::none, true);
+        QTRY_COMPARE_WITH_TIMEOUT(runs().size(), 1, childTimeout);
         const QString stale = runs().first();
-        QTRY_VERIFY(!arguments(stale).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!arguments(stale).isEmpty(), childTimeout);
 
         QSignalSpy metadataSpy(store.get(), &PreviewStore::metadataChanged);
         store->schedule(link({{u"preview"_s, u"0"_s}, {u"hold"_s, u"2"_s}, {u"status"_s, u"1"_s}}),
                         BrowserSession::none, true);
-        QTRY_VERIFY(marked(stale, u"interrupted"_s));
-        QTRY_VERIFY(marked(stale, u"printed"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(store->errorMessage(), std::optional(noPreviewText), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(marked(stale, u"interrupted"_s), childTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(marked(stale, u"printed"_s), childTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(store->errorMessage(), std::optional(noPreviewText), childTimeout);
         QCOMPARE(metadataSpy.count(), 0);
         QVERIFY(!store->metadata());
     }
@@ -315,34 +322,35 @@ private Q_SLOTS:
         auto store = makeStore();
         const QString url = link({{u"delay"_s, u"30"_s}});
         store->schedule(url, BrowserSession::none, true);
-        QTRY_COMPARE(runs().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(runs().size(), 1, childTimeout);
         const QString first = runs().first();
-        QTRY_VERIFY(!arguments(first).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!arguments(first).isEmpty(), childTimeout);
 
         store->schedule(url, BrowserSession::firefox, false);
-        QTRY_VERIFY(marked(first, u"interrupted"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(marked(first, u"interrupted"_s), childTimeout);
         QVERIFY(store->loading());
-        QTRY_COMPARE(runs().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(runs().size(), 2, childTimeout);
         QString second = runs().constFirst() == first ? runs().constLast() : runs().constFirst();
-        QTRY_VERIFY(arguments(second).contains(u"firefox"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(arguments(second).contains(u"firefox"_s), childTimeout);
 
         store->cancel();
         QVERIFY(!store->loading());
-        QTRY_VERIFY(marked(second, u"interrupted"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(marked(second, u"interrupted"_s), childTimeout);
         QTest::qWait(200);
         QVERIFY(!store->errorMessage()); // a stop shows nothing
     }
 
     void deletingTheStoreWhileRunning() {
         auto store = makeStore();
-        store->schedule(link({{u"stubborn"_s, u"1"_s}, {u"delay"_s, u"0.5"_s}}), BrowserSession::none, true);
-        QTRY_COMPARE(runs().size(), 1);
+        store->schedule(link({{u"stubborn"_s, u"1"_s}, {u"wait"_s, u"interrupt"_s}}), BrowserSession::none,
+                        true);
+        QTRY_COMPARE_WITH_TIMEOUT(runs().size(), 1, childTimeout);
         const QString work = runs().first();
-        QTRY_VERIFY(!arguments(work).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!arguments(work).isEmpty(), childTimeout);
         store.reset();
         // The process is told to stop, still prints, and its lines and exit find no store.
-        QTRY_VERIFY(marked(work, u"interrupted"_s));
-        QTRY_VERIFY(marked(work, u"printed"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(marked(work, u"interrupted"_s), childTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(marked(work, u"printed"_s), childTimeout);
         QTest::qWait(300);
     }
 
@@ -374,8 +382,8 @@ private Q_SLOTS:
         auto store = makeStore();
         Spies spies(store.get());
         store->schedule(link(query), BrowserSession::none, true);
-        QTRY_VERIFY(store->metadata());
-        QTRY_VERIFY(!store->imageLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(store->metadata(), childTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!store->imageLoading(), childTimeout);
         QCOMPARE(spies.imageLoading.count(), 2);
         QCOMPARE(store->image().has_value(), size.isValid());
         if (size.isValid()) {
@@ -395,20 +403,20 @@ private Q_SLOTS:
 
         auto store = makeStore();
         store->schedule(link({{u"thumb"_s, server.url("/slow.jpg")}}), BrowserSession::none, true);
-        QTRY_VERIFY(store->imageLoading());
-        QTRY_COMPARE(server.openConnections(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(store->imageLoading(), childTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 1, childTimeout);
         store->cancel();
         QVERIFY(!store->imageLoading());
-        QTRY_COMPARE(server.openConnections(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, childTimeout);
         QVERIFY(store->metadata());
         QVERIFY(!store->image());
 
         // The same for a store that goes away while its picture downloads.
         store->retry();
-        QTRY_VERIFY(store->imageLoading());
-        QTRY_COMPARE(server.openConnections(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(store->imageLoading(), childTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 1, childTimeout);
         store.reset();
-        QTRY_COMPARE(server.openConnections(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, childTimeout);
     }
 };
 

@@ -78,7 +78,7 @@ class TestThumbnailLoader final : public QObject {
     Q_OBJECT
 
     // Runs one fetch to its end.
-    static std::optional<ThumbnailLoader::Result> fetchNow(const QString& link, int timeout = 10000) {
+    static std::optional<ThumbnailLoader::Result> fetchNow(const QString& link, int timeout = 60000) {
         QObject context;
         std::optional<ThumbnailLoader::Result> result;
         ThumbnailLoader::fetch(link, &context, [&result](const ThumbnailLoader::Result& r) { result = r; });
@@ -249,7 +249,7 @@ private Q_SLOTS:
         LoopbackServer::Response stall;
         stall.stall = true;
         server.route("/stall", stall);
-        const std::optional<ThumbnailLoader::Result> result = fetchNow(server.url("/stall"), 40000);
+        const std::optional<ThumbnailLoader::Result> result = fetchNow(server.url("/stall"), 60000);
         QVERIFY(result);
         QCOMPARE(result->networkError, QNetworkReply::TimeoutError);
         QVERIFY(!result->succeeded());

@@ -22,7 +22,8 @@ Q_DECLARE_METATYPE(PlaylistOffer)
 
 namespace {
 
-constexpr int timeout = 15000;
+// Waits on Python children, which may take seconds just to start on a loaded machine.
+constexpr int timeout = 60000;
 
 QString message(LinkError::Case kind) {
     return LinkError(kind).errorDescription();

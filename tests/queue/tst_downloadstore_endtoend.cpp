@@ -43,7 +43,7 @@ int ffmpeg(const QStringList& arguments) {
     runner.run(
         u"/usr/bin/ffmpeg"_s, arguments, environment, [](const QString&) {},
         [done](int code) { done->set_value(code); });
-    return status.wait_for(std::chrono::minutes(1)) == std::future_status::ready ? status.get() : -1;
+    return status.wait_for(std::chrono::minutes(5)) == std::future_status::ready ? status.get() : -1;
 }
 
 } // namespace

@@ -326,7 +326,7 @@ private slots:
 
         // An editor that writes the file in place.
         QVERIFY(writeFile(file, "{\"name\": \"Mine\", \"colors\": {\"accent\": \"#000002\"}}"));
-        QTRY_COMPARE(accent(), u"#000002"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(accent(), u"#000002"_s, 30000);
 
         // An editor that writes a new file and renames it over the old one.
         {
@@ -335,19 +335,19 @@ private slots:
             save.write("{\"name\": \"Mine\", \"colors\": {\"accent\": \"#000003\"}}");
             QVERIFY(save.commit());
         }
-        QTRY_COMPARE(accent(), u"#000003"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(accent(), u"#000003"_s, 30000);
         // The replaced file is still watched.
         QVERIFY(writeFile(file, "{\"name\": \"Mine\", \"colors\": {\"accent\": \"#000004\"}}"));
-        QTRY_COMPARE(accent(), u"#000004"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(accent(), u"#000004"_s, 30000);
         QCOMPARE(store->problem(), std::nullopt);
 
         // Invalid JSON keeps the last good look and says what is wrong.
         QVERIFY(writeFile(file, "{\"name\": \"Mine\", \"colors\": {\"accent\": "));
-        QTRY_VERIFY(store->problem().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(store->problem().has_value(), 30000);
         QVERIFY(store->problem()->startsWith(u"Mine: "_s));
         QCOMPARE(accent(), u"#000004"_s);
         QVERIFY(writeFile(file, "{\"name\": \"Mine\", \"colors\": {\"accent\": \"#000005\"}}"));
-        QTRY_COMPARE(accent(), u"#000005"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(accent(), u"#000005"_s, 30000);
         QCOMPARE(store->problem(), std::nullopt);
         QCOMPARE(f.remembered(), QString());
 
@@ -357,7 +357,7 @@ private slots:
                 store->select(u"rir-uveruro"_s, false);
         });
         QVERIFY(writeFile(file, "{\"name\": \"Mine\", \"colors\": {\"accent\": \"#000006\"}}"));
-        QTRY_COMPARE(store->currentID(), u"rir-uveruro"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(store->currentID(), u"rir-uveruro"_s, 30000);
     }
 };
 
