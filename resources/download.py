@@ -99,7 +99,8 @@ class Events:
         os.dup2(null, 1)
         os.dup2(null, 2)
         os.close(null)
-        self._reader.join(timeout=2)
+        # Bounded: a stray grandchild may hold the capture open for good.
+        self._reader.join(timeout=10)
 
     def emit(self, name, **members):
         record = {'event': name}
