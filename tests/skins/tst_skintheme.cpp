@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(parsed.has_value(), valid);
         if (valid) {
             QCOMPARE(parsed->rgba(), expected.rgba());
-            QCOMPARE(parsed->spec(), QColor::Rgb);
+            QCOMPARE(*parsed, parsed->toRgb()); // plain RGB, no other colour model
         }
         // What does not parse draws pink.
         QCOMPARE(SkinTheme().color(text), valid ? *parsed : SkinTheme::pink());
