@@ -15,7 +15,6 @@
 #include "kit/PolygonShape.h"
 #include "kit/ScrewElement.h"
 #include "kit/SurfaceElement.h"
-#include "skins/SkinTextureFolder.h"
 #include "skins/SkinTheme.h"
 
 #include <QDir>
@@ -219,7 +218,6 @@ int main(int argc, char** argv) {
     QDir().mkpath(output.path());
 
     int failures = 0;
-    SkinTextureFolder::setSkinFolder(std::nullopt);
     const QString first = output.filePath(QStringLiteral("default.png"));
     if (renderSheet(SkinTheme(), QStringLiteral("Built-in default"), first, scale))
         out << first << '\n';
@@ -241,8 +239,8 @@ int main(int argc, char** argv) {
     };
     for (auto it = skins.cbegin(); it != skins.cend(); ++it) {
         try {
-            const SkinTheme theme = SkinTheme::load(it.value() + QStringLiteral("/skin.json"), resolve);
-            SkinTextureFolder::setSkinFolder(it.value());
+            SkinTheme theme = SkinTheme::load(it.value() + QStringLiteral("/skin.json"), resolve);
+            theme.textureFolder = it.value();
             const QString path = output.filePath(it.key() + QStringLiteral(".png"));
             if (renderSheet(theme, theme.name + QStringLiteral(" · ") + it.key(), path, scale))
                 out << path << '\n';

@@ -1,5 +1,7 @@
 #include "bridge/BrowserSession.h"
 
+#include <QCoreApplication>
+
 std::optional<BrowserSession> BrowserSession::fromRawValue(QStringView raw) {
     for (const BrowserSession session : allCases()) {
         if (raw == session.rawValue())
@@ -30,7 +32,7 @@ QString BrowserSession::rawValue() const {
 QString BrowserSession::title() const {
     switch (m_value) {
     case none:
-        return QStringLiteral("No browser login");
+        return QCoreApplication::translate("BrowserSession", "No browser login");
     case safari:
         return QStringLiteral("Safari");
     case chrome:

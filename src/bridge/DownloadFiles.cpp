@@ -1,19 +1,25 @@
 #include "bridge/DownloadFiles.h"
 
 #include "bridge/AppFolders.h"
+#include "bridge/BridgeLog.h"
 #include "bridge/FileError.h"
 #include "bridge/LinkError.h"
 #include "bridge/NoReplaceMove.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,13 +57,64 @@ bool occupied(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+// What a file name may hold on the file systems we place files on.
+constexpr qsizetype maxNameBytes = 255;
+
+// The longest start of `text` that fits in `bytes` bytes of UTF-8, cut
+// between characters (a letter keeps its accents).
+QString fitted(const QString& text, qsizetype bytes) {
+    if (text.toUtf8().size() <= bytes)
+        return text;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype cut = 0;
+    qsizetype used = 0;
+    for (qsizetype next = boundaries.toNextBoundary(); next != -1; next = boundaries.toNextBoundary()) {
+        used += QStringView(text).sliced(cut, next - cut).toUtf8().size();
+        if (used > bytes)
+            break;
+        cut = next;
+    }
+    return text.left(cut);
+}
+
+// "name (n).ext", the name shortened when the number would not fit.
 QString numberedName(const QString& name, int number) {
     // A leading point marks a hidden file, not an extension.
     const qsizetype point = name.lastIndexOf(u'.');
-    if (point <= 0 || point == name.size() - 1)
-        return name + QStringLiteral(" (") + QString::number(number) + u')';
-    return name.left(point) + QStringLiteral(" (") + QString::number(number) + QStringLiteral(").") +
-           name.mid(point + 1);
+    const bool hasExtension = point > 0 && point < name.size() - 1;
+    QString stem = hasExtension ? name.left(point) : name;
+    QString suffix = QStringLiteral(" (") + QString::number(number) + u')';
+    if (hasExtension)
+        suffix += name.mid(point);
+    qsizetype room = maxNameBytes - suffix.toUtf8().size();
+    if (hasExtension && room < 1) {
+        // An extension that leaves no room is no real extension.
+        stem = name;
+        suffix = QStringLiteral(" (") + QString::number(number) + u')';
+        room = maxNameBytes - suffix.toUtf8().size();
+    }
+    return fitted(stem, room) + suffix;
+}
+
+// No real file name holds one; a NUL even cuts the path short in every system call.
+bool hasControlCharacter(const QString& path) {
+    return std::any_of(path.cbegin(), path.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The path the system itself resolves `path` to.
+std::optional<QByteArray> realPath(const QString& path) {
+    char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved)
+        return std::nullopt;
+    QByteArray result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+[[noreturn]] void refuse(const QString& file, const char* reason) {
+    qCInfo(lcBridge) << "Not publishing" << file << "-" << reason;
+    throw LinkError(LinkError::missingFile);
 }
 
 } // namespace
@@ -112,15 +169,22 @@ QString createWork(const QString& destination, const QString& root) {
 }
 
 QString publish(const QString& file, const QString& work, const QString& destination) {
-    const QString source = QFileInfo(file).canonicalFilePath();
-    const QString folder = QFileInfo(work).canonicalFilePath();
-    if (source.isEmpty() || folder.isEmpty() || !source.startsWith(folder + u'/'))
-        throw LinkError(LinkError::missingFile);
+    if (hasControlCharacter(file) || hasControlCharacter(work))
+        refuse(file, "control character in the path");
+    // Compared as the system resolves them, byte for byte.
+    const std::optional<QByteArray> resolved = realPath(file);
+    const std::optional<QByteArray> folder = realPath(work);
+    if (!resolved || !folder)
+        refuse(file, "missing");
+    if (!resolved->startsWith(QByteArray(*folder).append('/')))
+        refuse(file, "outside the work folder");
     // Only a regular file with content counts as finished; a folder has a size too.
     struct stat status {};
-    if (::stat(QFile::encodeName(source).constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size < 1)
-        throw LinkError(LinkError::missingFile);
+    if (::stat(resolved->constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 1)
+        refuse(file, "not a regular file with content");
+    const QString source = QFile::decodeName(*resolved);
+    if (QFile::encodeName(source) != *resolved)
+        refuse(file, "name is not UTF-8");
 
     const QString name = QFileInfo(source).fileName();
     const QDir folderOut(destination);

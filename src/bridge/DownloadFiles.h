@@ -25,8 +25,10 @@ QString validatedURL(const QString& text);
 // when `destination` is not writable, FileError when creation fails.
 QString createWork(const QString& destination, const QString& root = temporaryRoot());
 
-// Moves `file` (which must lie inside `work` and hold at least one byte) into
-// `destination` under a free name. Throws LinkError::missingFile or FileError.
+// Moves `file` (which must lie inside `work`, hold at least one byte and have
+// no control character in its path) into `destination` under a free name: the
+// file's own, else numbered, shortened to fit when the number would make it too
+// long. Throws LinkError::missingFile or FileError.
 QString publish(const QString& file, const QString& work, const QString& destination);
 
 // Removes work folders in `root` last modified more than `olderThan` seconds ago. Never throws.

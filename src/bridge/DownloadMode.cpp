@@ -1,5 +1,7 @@
 #include "bridge/DownloadMode.h"
 
+#include <QCoreApplication>
+
 std::optional<DownloadMode> DownloadMode::fromRawValue(QStringView raw) {
     for (const DownloadMode mode : allCases()) {
         if (raw == mode.rawValue())
@@ -47,17 +49,17 @@ QString DownloadMode::rawValue() const {
 QString DownloadMode::title() const {
     switch (m_value) {
     case maxQuality:
-        return QStringLiteral("Max");
+        return QCoreApplication::translate("DownloadMode", "Max");
     case balanced:
-        return QStringLiteral("Medium");
+        return QCoreApplication::translate("DownloadMode", "Medium");
     case compact:
-        return QStringLiteral("Low");
+        return QCoreApplication::translate("DownloadMode", "Low");
     case audio:
-        return QStringLiteral("Original");
+        return QCoreApplication::translate("DownloadMode", "Original");
     case mp3:
-        return QStringLiteral("MP3");
+        return QCoreApplication::translate("DownloadMode", "MP3");
     case m4a:
-        return QStringLiteral("M4A");
+        return QCoreApplication::translate("DownloadMode", "M4A");
     }
     return {};
 }
@@ -65,18 +67,22 @@ QString DownloadMode::title() const {
 QString DownloadMode::explanation() const {
     switch (m_value) {
     case maxQuality:
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "DownloadMode",
             "MP4 at the highest source resolution. Converted only when your Mac can’t play the original.");
     case balanced:
-        return QStringLiteral("MP4 up to 1080p. Good picture quality, less storage.");
+        return QCoreApplication::translate("DownloadMode",
+                                           "MP4 up to 1080p. Good picture quality, less storage.");
     case compact:
-        return QStringLiteral("MP4 up to 720p. The smallest video file.");
+        return QCoreApplication::translate("DownloadMode", "MP4 up to 720p. The smallest video file.");
     case audio:
-        return QStringLiteral("Sound only, in the original audio format.");
+        return QCoreApplication::translate("DownloadMode", "Sound only, in the original audio format.");
     case mp3:
-        return QStringLiteral("Sound only as MP3, at the highest conversion quality.");
+        return QCoreApplication::translate("DownloadMode",
+                                           "Sound only as MP3, at the highest conversion quality.");
     case m4a:
-        return QStringLiteral("Sound only as M4A, up to 256 kbit/s when converting.");
+        return QCoreApplication::translate("DownloadMode",
+                                           "Sound only as M4A, up to 256 kbit/s when converting.");
     }
     return {};
 }

@@ -13,7 +13,11 @@ public:
         : m_case(kind) {}
 
     Case kind() const { return m_case; }
+    // The sentence for the user, translated when a translation is installed.
+    QString message() const;
+    // The same as message(); kept for the callers that still use the old name.
     QString errorDescription() const;
+    // The fixed English sentence.
     const char* what() const noexcept override;
 
     friend bool operator==(const LinkError& a, const LinkError& b) { return a.m_case == b.m_case; }

@@ -1,6 +1,7 @@
 #include "bridge/ProcessRunner.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -55,7 +56,8 @@ std::vector<char*> cStrings(std::vector<QByteArray>& storage) {
 }
 
 QString startFailure(int error) {
-    return QStringLiteral("Could not start the download tool: ") + qt_error_string(error);
+    return QCoreApplication::translate("ProcessRunner", "Could not start the download tool: %1")
+        .arg(qt_error_string(error));
 }
 
 // The staged stop: SIGINT now, SIGTERM after 2 s, SIGKILL after 5 s. Each

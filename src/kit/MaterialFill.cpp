@@ -20,7 +20,8 @@ void MaterialFill::paint(QPainter& painter, const QPainterPath& shape, const QRe
     painter.fillPath(shape, gradient(frame));
 
     const std::optional<SkinTheme::Material> look = theme.material(material);
-    const std::optional<QImage> texture = look ? SkinTextures::image(look->texture) : std::nullopt;
+    const std::optional<QImage> texture =
+        look ? SkinTextures::image(look->texture, theme.textureFolder) : std::nullopt;
     if (look && texture && look->strength > 0 && look->scale > 0) {
         QBrush tiles(*texture);
         QTransform placement;

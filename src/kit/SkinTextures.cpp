@@ -1,9 +1,14 @@
 #include "kit/SkinTextures.h"
 
 #include "bridge/AppFolders.h"
-#include "skins/SkinTextureFolder.h"
+#include "bridge/FileError.h"
+#include "bridge/RegularFile.h"
+#include "kit/KitLog.h"
 
+#include <QBuffer>
+#include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QStringList>
@@ -23,14 +28,33 @@ bool isSafeName(const QString& name) {
     return !parts.contains(QStringLiteral("..")) && !name.contains(u'\\');
 }
 
+bool tooLarge(const QSize& size) {
+    return size.width() > SkinTextures::maxSide || size.height() > SkinTextures::maxSide;
+}
+
 std::optional<QImage> read(const QString& path) {
-    QImageReader reader(path);
+    // Most candidates are not there; only one that is deserves a word in the log.
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QByteArray data;
+    try {
+        data = RegularFile::read(path, SkinTextures::maxFileBytes);
+    } catch (const FileError& error) {
+        qCInfo(lcKit) << "Texture refused:" << path << "-" << error.message();
+        return std::nullopt;
+    }
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > SkinTextures::maxSide || size.height() > SkinTextures::maxSide))
+    QImage image;
+    if (!size.isValid() || !tooLarge(size))
+        image = reader.read();
+    if (image.isNull() || tooLarge(image.size())) {
+        qCInfo(lcKit) << "Texture refused:" << path << "- no image of at most" << SkinTextures::maxSide
+                      << "pixels a side";
         return std::nullopt;
-    QImage image = reader.read();
-    if (image.isNull() || image.width() > SkinTextures::maxSide || image.height() > SkinTextures::maxSide)
-        return std::nullopt;
+    }
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -41,13 +65,8 @@ QString SkinTextures::builtIn() {
     return resources ? *resources + QStringLiteral("/Textures") : QString();
 }
 
-std::optional<QString> SkinTextures::skinFolder() {
-    return SkinTextureFolder::skinFolder();
-}
-
-std::optional<QImage> SkinTextures::image(const QString& name) {
-    const std::optional<QString> folder = skinFolder();
-    const QString key = folder.value_or(QString()) + u'|' + name;
+std::optional<QImage> SkinTextures::image(const QString& name, const std::optional<QString>& skinFolder) {
+    const QString key = skinFolder.value_or(QString()) + u'|' + name;
     auto& images = cache();
     if (const auto found = images.constFind(key); found != images.constEnd())
         return *found;
@@ -55,8 +74,8 @@ std::optional<QImage> SkinTextures::image(const QString& name) {
     std::optional<QImage> result;
     if (isSafeName(name)) {
         QStringList folders;
-        if (folder && !folder->isEmpty())
-            folders << *folder;
+        if (skinFolder && !skinFolder->isEmpty())
+            folders << *skinFolder;
         if (const QString builtInFolder = builtIn(); !builtInFolder.isEmpty())
             folders << builtInFolder;
         const QStringList candidates{name, name + QStringLiteral(".png"),

@@ -1,7 +1,5 @@
 #include "kit/StaticLayer.h"
 
-#include "kit/SkinTextures.h"
-
 #include <QCryptographicHash>
 #include <QJsonDocument>
 
@@ -27,6 +25,6 @@ const QImage& StaticLayer::image(const QString& key, const QSize& deviceSize, do
 QString StaticLayer::themeKey(const SkinTheme& theme) {
     QByteArray text = QJsonDocument(theme.toJson()).toJson(QJsonDocument::Compact);
     text += '|';
-    text += SkinTextures::skinFolder().value_or(QString()).toUtf8();
+    text += theme.textureFolder.value_or(QString()).toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex());
 }

@@ -2,10 +2,11 @@
 
 #include "bridge/AppFolders.h"
 #include "bridge/FileError.h"
-#include "skins/SkinTextureFolder.h"
+#include "bridge/RegularFile.h"
+#include "skins/SkinsLog.h"
 
 #include <QCollator>
-#include <QDesktopServices>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,17 +35,30 @@ QString skinJson(const QString& folder) {
 }
 
 std::optional<QJsonObject> readObject(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray data;
+    try {
+        data = RegularFile::read(path, SkinTheme::maxFileBytes);
+    } catch (const FileError& error) {
+        qCInfo(lcSkins) << "Unreadable skin file" << path << "-" << error.message();
         return std::nullopt;
+    }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        qCInfo(lcSkins) << "Skin file without a JSON object" << path;
         return std::nullopt;
+    }
     return document.object();
 }
 
 void writeAtomically(const QString& path, const QByteArray& data) {
+    // A link, FIFO or device in the file's place is replaced, never written
+    // through: a skin folder from elsewhere must not make us overwrite what
+    // a link points at.
+    struct stat status {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        ::unlink(native.constData());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw FileError(file.errorString());
@@ -86,8 +102,6 @@ std::optional<QString> SkinStore::defaultBuiltInFolder() {
 SkinStore::SkinStore(QSettings* settings, std::optional<QString> builtIn, std::optional<QString> user,
                      std::optional<QString> initial, QObject* parent)
     : QObject(parent)
-    , openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
-    , reveal([](const QString&) {})
     , m_settings(settings)
     , m_builtInFolder(builtIn ? builtIn : defaultBuiltInFolder())
     , m_userFolder(user.value_or(personalFolder())) {
@@ -183,10 +197,12 @@ std::optional<LoadedSkin> SkinStore::load(const QString& id) {
     try {
         SkinTheme theme =
             SkinTheme::load(skinJson(found->folder), [this](const QString& base) { return skinFile(base); });
+        theme.textureFolder = found->folder;
         setProblem(std::nullopt);
         return LoadedSkin{found->id, found->name, std::move(theme), found->folder};
     } catch (const FileError& error) {
-        setProblem(found->name + u": "_s + error.message());
+        qCInfo(lcSkins) << "Skin" << id << "not loaded -" << error.message();
+        setProblem(tr("%1: %2").arg(found->name, error.message()));
         return std::nullopt;
     }
 }
@@ -196,8 +212,6 @@ void SkinStore::select(const QString& id, bool remember) {
     if (!loaded)
         loaded = load(defaultID);
     const LoadedSkin skin = loaded.value_or(LoadedSkin::fallback());
-    // Textures first: whoever redraws on the change reads the new folder.
-    SkinTextureFolder::setSkinFolder(skin.folder);
     setCurrent(skin);
     if (remember && m_settings)
         m_settings->setValue(settingsKey, skin.id);
@@ -263,7 +277,10 @@ void SkinStore::revert() {
 }
 
 void SkinStore::preview(const SkinTheme& theme) {
-    setCurrent(LoadedSkin{m_current.id, m_current.name, theme, m_current.folder});
+    // The edited look still draws with the skin's own textures.
+    SkinTheme shown = theme;
+    shown.textureFolder = m_current.folder;
+    setCurrent(LoadedSkin{m_current.id, m_current.name, shown, m_current.folder});
 }
 
 void SkinStore::writeGuide() const {
@@ -277,13 +294,13 @@ void SkinStore::writeGuide() const {
 void SkinStore::openFolder() {
     QDir().mkpath(m_userFolder);
     writeGuide();
-    if (openUrl)
-        openUrl(QUrl::fromLocalFile(m_userFolder));
+    if (desktop.open)
+        desktop.open(QUrl::fromLocalFile(m_userFolder));
 }
 
 void SkinStore::revealCurrentFile() {
-    if (m_current.folder && reveal)
-        reveal(skinJson(*m_current.folder));
+    if (m_current.folder && desktop.reveal)
+        desktop.reveal({skinJson(*m_current.folder)});
 }
 
 QString SkinStore::newSkinFolder() const {
@@ -306,7 +323,7 @@ void SkinStore::makeOwnCopy() {
     const SkinTheme& theme = m_current.theme;
     const QString accent =
         theme.colors.value(u"accent"_s, SkinTheme::defaultColors().value(u"accent"_s, u"#FF5A12"_s));
-    const QString name = n >= 2 ? u"My Skin %1"_s.arg(n) : u"My Skin"_s;
+    const QString name = n >= 2 ? tr("My Skin %1").arg(n) : tr("My Skin");
     // Nine lines, laid out for a person to read and edit.
     const QStringList lines{
         u"{"_s,
@@ -323,10 +340,10 @@ void SkinStore::makeOwnCopy() {
     const QString text = lines.join(u'\n') + u'\n';
     try {
         if (!QDir().mkpath(folder))
-            throw FileError(u"The folder “%1” could not be made."_s.arg(folder));
+            throw FileError(tr("The folder “%1” could not be made.").arg(folder));
         writeAtomically(skinJson(folder), text.toUtf8());
     } catch (const FileError& error) {
-        setProblem(u"Could not create the skin: "_s + error.message());
+        setProblem(tr("Could not create the skin: %1").arg(error.message()));
         return;
     }
     writeGuide();
@@ -336,7 +353,7 @@ void SkinStore::makeOwnCopy() {
 
 void SkinStore::save(const SkinTheme& theme) {
     if (!QDir().mkpath(m_userFolder))
-        throw FileError(u"The folder “%1” could not be made."_s.arg(m_userFolder));
+        throw FileError(tr("The folder “%1” could not be made.").arg(m_userFolder));
 
     QString target;
     QString baseID;
@@ -376,7 +393,7 @@ void SkinStore::save(const SkinTheme& theme) {
     document.insert(u"base"_s, baseID);
 
     if (!QDir().mkpath(target))
-        throw FileError(u"The folder “%1” could not be made."_s.arg(target));
+        throw FileError(tr("The folder “%1” could not be made.").arg(target));
     writeAtomically(skinJson(target), QJsonDocument(document).toJson(QJsonDocument::Indented));
     writeGuide();
     scan();

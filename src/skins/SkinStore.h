@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/Desktop.h"
 #include "skins/LoadedSkin.h"
 #include "skins/SkinEntry.h"
 #include "skins/SkinTheme.h"
@@ -9,9 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 
-#include <functional>
 #include <optional>
 
 class QFileSystemWatcher;
@@ -66,9 +65,10 @@ public:
     void preview(const SkinTheme& theme);
     // Drops a preview: loads the current skin's file again.
     void revert();
-    // Creates the personal folder, writes the guide into it and opens it.
+    // Creates the personal folder, writes the guide into it and opens it
+    // through `desktop.open`.
     void openFolder();
-    // Shows the current skin's skin.json in the file manager.
+    // Shows the current skin's skin.json in the file manager through `desktop.reveal`.
     void revealCurrentFile();
     // A new personal skin based on the current one, selected and remembered.
     // Failures go to `problem`.
@@ -82,10 +82,8 @@ public:
     // member by member and are kept only when something in them differs.
     [[nodiscard]] static QJsonObject difference(const QJsonObject& a, const QJsonObject& b);
 
-    // Desktop hand-offs; the app may replace them. `openUrl` defaults to
-    // QDesktopServices, `reveal` (select a file in the file manager) to nothing.
-    std::function<void(const QUrl&)> openUrl;
-    std::function<void(const QString& file)> reveal;
+    // The file manager, set by the app; without it opening and revealing do nothing.
+    Desktop desktop;
 
 signals:
     void entriesChanged();

@@ -1,9 +1,9 @@
 #include "skins/SkinTheme.h"
 
 #include "bridge/FileError.h"
+#include "bridge/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -54,7 +54,7 @@ public:
     void text(QLatin1StringView key, QString& into) const {
         if (const auto value = present(key)) {
             if (!value->isString())
-                mismatch(QString(key), u"text"_s, *value);
+                mismatch(QString(key), SkinTheme::tr("text"), *value);
             into = value->toString();
         }
     }
@@ -62,7 +62,7 @@ public:
     void optionalText(QLatin1StringView key, std::optional<QString>& into) const {
         if (const auto value = present(key)) {
             if (!value->isString())
-                mismatch(QString(key), u"text"_s, *value);
+                mismatch(QString(key), SkinTheme::tr("text"), *value);
             into = value->toString();
         }
     }
@@ -70,7 +70,7 @@ public:
     void number(QLatin1StringView key, double& into) const {
         if (const auto value = present(key)) {
             if (!value->isDouble())
-                mismatch(QString(key), u"a number"_s, *value);
+                mismatch(QString(key), SkinTheme::tr("a number"), *value);
             into = value->toDouble();
         }
     }
@@ -87,7 +87,7 @@ public:
         if (const auto value = present(key)) {
             const double number = value->toDouble(0.5);
             if (!value->isDouble() || number != std::floor(number) || number < INT_MIN || number > INT_MAX)
-                mismatch(QString(key), u"a whole number"_s, *value);
+                mismatch(QString(key), SkinTheme::tr("a whole number"), *value);
             into = static_cast<int>(number);
         }
     }
@@ -95,7 +95,7 @@ public:
     void boolean(QLatin1StringView key, bool& into) const {
         if (const auto value = present(key)) {
             if (!value->isBool())
-                mismatch(QString(key), u"true or false"_s, *value);
+                mismatch(QString(key), SkinTheme::tr("true or false"), *value);
             into = value->toBool();
         }
     }
@@ -106,7 +106,7 @@ public:
         if (!value)
             return std::nullopt;
         if (!value->isObject())
-            mismatch(QString(key), u"an object"_s, *value);
+            mismatch(QString(key), SkinTheme::tr("an object"), *value);
         return Decoder(value->toObject(), where(QString(key)));
     }
 
@@ -114,8 +114,8 @@ public:
     QString where(const QString& key) const { return m_path.isEmpty() ? key : m_path + u'.' + key; }
 
     [[noreturn]] void mismatch(const QString& key, const QString& expected, const QJsonValue& value) const {
-        throw FileError(
-            u"The value of “%1” should be %2, not %3."_s.arg(where(QString(key)), expected, kindOf(value)));
+        throw FileError(SkinTheme::tr("The value of “%1” should be %2, not %3.")
+                            .arg(where(QString(key)), expected, kindOf(value)));
     }
 
 private:
@@ -129,17 +129,17 @@ private:
     static QString kindOf(const QJsonValue& value) {
         switch (value.type()) {
         case QJsonValue::Bool:
-            return u"true or false"_s;
+            return SkinTheme::tr("true or false");
         case QJsonValue::Double:
-            return u"a number"_s;
+            return SkinTheme::tr("a number");
         case QJsonValue::String:
-            return u"text"_s;
+            return SkinTheme::tr("text");
         case QJsonValue::Array:
-            return u"a list"_s;
+            return SkinTheme::tr("a list");
         case QJsonValue::Object:
-            return u"an object"_s;
+            return SkinTheme::tr("an object");
         default:
-            return u"empty"_s;
+            return SkinTheme::tr("empty");
         }
     }
 
@@ -223,13 +223,17 @@ QString normalPath(const QString& path) {
 }
 
 QJsonObject readObject(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(u"Could not read “%1”: %2"_s.arg(QFileInfo(path).fileName(), file.errorString()));
+    QByteArray data;
+    try {
+        data = RegularFile::read(path, SkinTheme::maxFileBytes);
+    } catch (const FileError& error) {
+        throw FileError(
+            SkinTheme::tr("Could not read “%1”: %2").arg(QFileInfo(path).fileName(), error.message()));
+    }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError)
-        throw FileError(u"“%1” is not valid JSON: %2 (at character %3)."_s
+        throw FileError(SkinTheme::tr("“%1” is not valid JSON: %2 (at character %3).")
                             .arg(QFileInfo(path).fileName(), error.errorString())
                             .arg(error.offset));
     return document.isObject() ? document.object() : QJsonObject();
@@ -388,7 +392,7 @@ SkinTheme SkinTheme::fromJson(const QJsonObject& object) {
             if (it->isNull())
                 continue;
             if (!it->isString())
-                colorObject->mismatch(it.key(), u"a colour text"_s, *it);
+                colorObject->mismatch(it.key(), tr("a colour text"), *it);
             theme.colors.insert(it.key(), it->toString());
         }
     }
@@ -398,7 +402,7 @@ SkinTheme SkinTheme::fromJson(const QJsonObject& object) {
             if (it->isNull())
                 continue;
             if (!it->isObject())
-                materialObject->mismatch(it.key(), u"an object"_s, *it);
+                materialObject->mismatch(it.key(), SkinTheme::tr("an object"), *it);
             theme.materials.insert(it.key(),
                                    decodeMaterial(Decoder(it->toObject(), materialObject->where(it.key()))));
         }

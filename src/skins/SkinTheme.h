@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -11,6 +12,8 @@
 // One skin: named colours, surface materials and the look of each drawing
 // element. Defaults to the built-in look. Stored as "skin.json".
 class SkinTheme {
+    Q_DECLARE_TR_FUNCTIONS(SkinTheme)
+
 public:
     // The relief of a surface: a built-in texture ("gunmetal", "brushed",
     // "paint") or the file name of a PNG in the skin's folder.
@@ -106,6 +109,11 @@ public:
     Lamp lamp;
     Glow glow;
 
+    // Where the skin's own texture files lie; not part of the file. Whoever
+    // loads a skin sets it, so the look carries its textures with it and
+    // another folder is another look.
+    std::optional<QString> textureFolder;
+
     bool operator==(const SkinTheme&) const = default;
 
     // Resolves a colour reference: `colors`, then the built-in colours, then
@@ -134,9 +142,13 @@ public:
     // Throws FileError describing the first member of the wrong type.
     [[nodiscard]] static SkinTheme fromJson(const QJsonObject& object);
 
+    // Larger skin files are refused unread.
+    static constexpr qint64 maxFileBytes = 1024 * 1024;
+
     // Reads a "skin.json" with its chain of bases (at most eight) merged over
-    // the built-in look. Throws FileError for unreadable files, invalid JSON
-    // and values of the wrong type.
+    // the built-in look. Throws FileError for unreadable files (anything but a
+    // regular file of at most `maxFileBytes`), invalid JSON and values of the
+    // wrong type. Leaves `textureFolder` unset.
     [[nodiscard]] static SkinTheme load(const QString& path, const BaseResolver& resolveBase);
 
     // Members of `source` replace those of `target`; objects merge recursively.

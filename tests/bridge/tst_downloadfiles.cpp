@@ -65,6 +65,10 @@ private slots:
     void publishRefused_data();
     void publishRefused();
     void publishMoveFails();
+    void publishRefusesControlCharacters_data();
+    void publishRefusesControlCharacters();
+    void publishLongNames_data();
+    void publishLongNames();
     void moveNeverReplaces_data();
     void moveNeverReplaces();
     void moveAcrossFileSystems();
@@ -288,6 +292,91 @@ void TestDownloadFiles::publishMoveFails() {
         QCOMPARE(error.message(), QString::fromLocal8Bit(std::strerror(ENOENT)));
     }
     QCOMPARE(readFile(work + u"/clip.mp4"_s), QByteArray("data"));
+}
+
+void TestDownloadFiles::publishRefusesControlCharacters_data() {
+    QTest::addColumn<QString>("reported"); // "<work>" stands for the work folder
+    // The system calls see the path only up to the NUL; a check on the whole
+    // text would see a path inside the work folder.
+    QTest::newRow("NUL after a path that climbs out") << u"<work>/../../victim.txt\u0000<work>/clip.mp4"_s;
+    QTest::newRow("NUL after a path that stays inside") << u"<work>/clip.mp4\u0000.part"_s;
+    QTest::newRow("line break") << u"<work>/clip\n.mp4"_s;
+    QTest::newRow("escape") << u"<work>/clip\u001b.mp4"_s;
+    QTest::newRow("delete") << u"<work>/clip\u007f.mp4"_s;
+}
+
+void TestDownloadFiles::publishRefusesControlCharacters() {
+    QFETCH(QString, reported);
+
+    QTemporaryDir dir;
+    const QString work = dir.filePath(u"jobs/work"_s);
+    const QString destination = dir.filePath(u"Downloads"_s);
+    QVERIFY(QDir().mkpath(destination));
+    writeFile(dir.filePath(u"victim.txt"_s), "secret");
+    writeFile(work + u"/clip.mp4"_s, "data");
+    // The names with control characters exist too: only the name is at fault.
+    const QString path = QString(reported).replace(u"<work>"_s, work);
+    if (!path.contains(QChar(0)))
+        writeFile(path, "data");
+
+    QCOMPARE(linkErrorOf([&] { DownloadFiles::publish(path, work, destination); }), LinkError::missingFile);
+    QVERIFY(QDir(destination).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    QCOMPARE(readFile(dir.filePath(u"victim.txt"_s)), QByteArray("secret"));
+}
+
+void TestDownloadFiles::publishLongNames_data() {
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("taken"); // numbered names already in the destination
+
+    // Every name fills the 255 bytes a file name may have.
+    QTest::newRow("ASCII") << QString(251, u'a') << u".mp4"_s << 0;
+    QTest::newRow("ASCII, (2) taken too") << QString(251, u'a') << u".mp4"_s << 1;
+    QTest::newRow("two-byte letters, cut would split one") << QString(125, u'é') + u'a' << u".mp4"_s << 0;
+    QTest::newRow("four-byte symbols") << u"abc"_s + QString(u"🎵"_s).repeated(62) << u".mp4"_s << 0;
+    QTest::newRow("combining accents") << QString(u"e\u0301"_s).repeated(83) + u"ab"_s << u".mp4"_s << 0;
+    QTest::newRow("no extension") << QString(255, u'b') << QString() << 0;
+}
+
+void TestDownloadFiles::publishLongNames() {
+    QFETCH(QString, stem);
+    QFETCH(QString, extension);
+    QFETCH(int, taken);
+
+    const QString name = stem + extension;
+    QCOMPARE(name.toUtf8().size(), 255);
+    QTemporaryDir dir;
+    const QString work = dir.filePath(u"work"_s);
+    const QString destination = dir.filePath(u"Downloads"_s);
+    writeFile(work + u'/' + name, "new");
+    writeFile(destination + u'/' + name, "old");
+
+    QStringList placed;
+    for (int i = 0; i <= taken; ++i) {
+        if (i > 0)
+            writeFile(work + u'/' + name, "new");
+        try {
+            placed << DownloadFiles::publish(work + u'/' + name, work, destination);
+        } catch (const FileError& error) {
+            QFAIL(qPrintable(error.message()));
+        }
+    }
+    QCOMPARE(readFile(destination + u'/' + name), QByteArray("old"));
+    for (int i = 0; i < placed.size(); ++i) {
+        const QString placedName = QFileInfo(placed[i]).fileName();
+        const QByteArray bytes = placedName.toUtf8();
+        QVERIFY2(bytes.size() <= 255, qPrintable(placedName));
+        // Whole characters: the name survives a round trip through UTF-8.
+        QCOMPARE(QString::fromUtf8(bytes), placedName);
+        const QString suffix = u" (%1)"_s.arg(i + 2) + extension;
+        QVERIFY2(placedName.endsWith(suffix), qPrintable(placedName));
+        const QString shortened = placedName.chopped(suffix.size());
+        QVERIFY(!shortened.isEmpty());
+        QVERIFY(stem.startsWith(shortened));
+        // Cut at a character boundary, not in the middle of an accent pair.
+        QVERIFY(!stem.at(shortened.size()).isMark());
+        QCOMPARE(readFile(placed[i]), QByteArray("new"));
+    }
 }
 
 void TestDownloadFiles::moveNeverReplaces_data() {

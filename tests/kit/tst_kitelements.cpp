@@ -8,7 +8,6 @@
 #include "kit/StaticLayer.h"
 #include "kit/SurfaceElement.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -123,6 +122,11 @@ private slots:
         QVERIFY(StaticLayer::themeKey(other) != skin);
         (void)layer.image(StaticLayer::themeKey(other), QSize(120, 80), 1.0, paint);
         QCOMPARE(paints, 3);
+        // The same colours with textures from another folder are another look.
+        SkinTheme textured;
+        textured.textureFolder = QStringLiteral("/skins/stone.twskin");
+        QVERIFY(textured != SkinTheme());
+        QVERIFY(StaticLayer::themeKey(textured) != skin);
     }
 
     void additiveHaloBrightensWhatIsUnder() {
@@ -257,5 +261,5 @@ private slots:
     }
 };
 
-TAPEWELL_WIDGETS_TEST_MAIN(TestKitElements)
+TAPEWELL_GUI_TEST_MAIN(TestKitElements)
 #include "tst_kitelements.moc"

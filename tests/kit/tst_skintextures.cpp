@@ -1,11 +1,14 @@
+#include "FifoUnblocker.h"
 #include "TestMain.h"
+#include "kit/MaterialFill.h"
 #include "kit/SkinTextures.h"
-#include "skins/SkinTextureFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,10 +32,7 @@ class TestSkinTextures : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        SkinTextures::clearCache();
-        SkinTextureFolder::setSkinFolder(std::nullopt);
-    }
+    void init() { SkinTextures::clearCache(); }
 
     void builtInTexturesAreSeamlessMidGreyTiles_data() {
         QTest::addColumn<QString>("name");
@@ -43,7 +43,7 @@ private slots:
 
     void builtInTexturesAreSeamlessMidGreyTiles() {
         QFETCH(QString, name);
-        const std::optional<QImage> image = SkinTextures::image(name);
+        const std::optional<QImage> image = SkinTextures::image(name, std::nullopt);
         QVERIFY(image);
         const QImage grey = image->convertToFormat(QImage::Format_Grayscale8);
         const int w = grey.width();
@@ -75,15 +75,13 @@ private slots:
     void skinFolderComesBeforeBuiltIn() {
         QTemporaryDir skin;
         writeImage(skin.filePath(QStringLiteral("brushed.png")), Qt::red);
-        const std::optional<QImage> builtIn = SkinTextures::image(QStringLiteral("brushed"));
+        const std::optional<QImage> builtIn = SkinTextures::image(QStringLiteral("brushed"), std::nullopt);
         QVERIFY(builtIn);
         QVERIFY(builtIn->width() > 4);
 
-        SkinTextureFolder::setSkinFolder(skin.path());
-        QCOMPARE(colorOf(SkinTextures::image(QStringLiteral("brushed"))), QColor(Qt::red));
+        QCOMPARE(colorOf(SkinTextures::image(QStringLiteral("brushed"), skin.path())), QColor(Qt::red));
         // Another skin folder is another cache key.
-        SkinTextureFolder::setSkinFolder(std::nullopt);
-        QCOMPARE(SkinTextures::image(QStringLiteral("brushed"))->size(), builtIn->size());
+        QCOMPARE(SkinTextures::image(QStringLiteral("brushed"), std::nullopt)->size(), builtIn->size());
     }
 
     void candidatesWithinAFolder_data() {
@@ -115,37 +113,98 @@ private slots:
             }
             writeImage(skin.filePath(files[i]), colors[i]);
         }
-        SkinTextureFolder::setSkinFolder(skin.path());
-        QCOMPARE(colorOf(SkinTextures::image(QStringLiteral("stone"))), colors[files.indexOf(winner)]);
+        QCOMPARE(colorOf(SkinTextures::image(QStringLiteral("stone"), skin.path())),
+                 colors[files.indexOf(winner)]);
     }
 
     void answersAreCached() {
         QTemporaryDir skin;
-        SkinTextureFolder::setSkinFolder(skin.path());
+        const auto image = [&skin](const QString& name) { return SkinTextures::image(name, skin.path()); };
 
         // A miss stays a miss: the material draws its bare gradient.
-        QVERIFY(!SkinTextures::image(QStringLiteral("marble")));
+        QVERIFY(!image(QStringLiteral("marble")));
         writeImage(skin.filePath(QStringLiteral("marble.png")), Qt::blue);
-        QVERIFY(!SkinTextures::image(QStringLiteral("marble")));
+        QVERIFY(!image(QStringLiteral("marble")));
 
         // A hit stays a hit, even when the file goes.
         writeImage(skin.filePath(QStringLiteral("slate.png")), Qt::green);
-        QCOMPARE(colorOf(SkinTextures::image(QStringLiteral("slate"))), QColor(Qt::green));
+        QCOMPARE(colorOf(image(QStringLiteral("slate"))), QColor(Qt::green));
         QVERIFY(QFile::remove(skin.filePath(QStringLiteral("slate.png"))));
-        QCOMPARE(colorOf(SkinTextures::image(QStringLiteral("slate"))), QColor(Qt::green));
+        QCOMPARE(colorOf(image(QStringLiteral("slate"))), QColor(Qt::green));
 
         SkinTextures::clearCache();
-        QCOMPARE(colorOf(SkinTextures::image(QStringLiteral("marble"))), QColor(Qt::blue));
+        QCOMPARE(colorOf(image(QStringLiteral("marble"))), QColor(Qt::blue));
     }
 
     void namesStayInsideTheirFolders() {
         QTemporaryDir root;
         writeImage(root.filePath(QStringLiteral("outside.png")), Qt::red);
         QDir().mkpath(root.filePath(QStringLiteral("skin")));
-        SkinTextureFolder::setSkinFolder(root.filePath(QStringLiteral("skin")));
-        QVERIFY(!SkinTextures::image(QStringLiteral("../outside")));
-        QVERIFY(!SkinTextures::image(root.filePath(QStringLiteral("outside.png"))));
-        QVERIFY(!SkinTextures::image(QString()));
+        const QString skin = root.filePath(QStringLiteral("skin"));
+        QVERIFY(!SkinTextures::image(QStringLiteral("../outside"), skin));
+        QVERIFY(!SkinTextures::image(root.filePath(QStringLiteral("outside.png")), skin));
+        QVERIFY(!SkinTextures::image(QString(), skin));
+    }
+
+    // The skin's folder travels with its theme: the same look with another
+    // folder draws another texture, and one without the file draws the bare gradient.
+    void materialFillTakesTexturesFromTheThemesFolder() {
+        QTemporaryDir skin;
+        writeImage(skin.filePath(QStringLiteral("stone.png")), Qt::white);
+        SkinTheme theme;
+        theme.materials.insert(QStringLiteral("rock"),
+                               SkinTheme::Material{QStringLiteral("stone"), 1.0, 1.0});
+        const auto centre = [](const SkinTheme& look) {
+            QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            QPainterPath shape;
+            shape.addRect(0, 0, 20, 20);
+            const QColor grey(90, 90, 90);
+            MaterialFill{look, QStringLiteral("rock"), grey, grey}.paint(painter, shape,
+                                                                         QRectF(0, 0, 20, 20));
+            painter.end();
+            return image.pixelColor(10, 10);
+        };
+
+        const QColor bare = centre(theme);
+        QCOMPARE(bare, QColor(90, 90, 90));
+        theme.textureFolder = skin.path();
+        QVERIFY(centre(theme).lightness() > bare.lightness() + 40);
+    }
+
+    // What a hostile skin folder may hold in a texture's place is passed over
+    // unread, like a file that is no image.
+    void hostileFilesArePassedOver_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("FIFO") << QStringLiteral("fifo");
+        QTest::addRow("link to an endless device") << QStringLiteral("zero");
+        QTest::addRow("folder") << QStringLiteral("folder");
+        QTest::addRow("image in a file over 16 MiB") << QStringLiteral("large");
+    }
+
+    void hostileFilesArePassedOver() {
+        QFETCH(QString, kind);
+        QTemporaryDir skin;
+        const QString hostile = skin.filePath(QStringLiteral("stone.png"));
+        writeImage(skin.filePath(QStringLiteral("textures/stone.png")), Qt::green);
+        if (kind == u"fifo") {
+            QVERIFY(TestSupport::makeFifo(hostile));
+        } else if (kind == u"zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), hostile));
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(hostile));
+        } else {
+            // A good image; what follows its end is never looked at by the decoder.
+            writeImage(hostile, Qt::red);
+            QFile file(hostile);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(SkinTextures::maxFileBytes + 1));
+        }
+
+        const TestSupport::FifoUnblocker unblocker(hostile);
+        QCOMPARE(colorOf(SkinTextures::image(QStringLiteral("stone"), skin.path())), QColor(Qt::green));
+        QVERIFY(!unblocker.wasNeeded());
     }
 };
 

@@ -1,16 +1,18 @@
+#include "FifoUnblocker.h"
 #include "TestMain.h"
 #include "bridge/FileError.h"
 #include "skins/SkinStore.h"
-#include "skins/SkinTextureFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -108,11 +110,11 @@ private slots:
         auto store = f.store();
         QCOMPARE(store->current().name, u"Ocean"_s);
         QCOMPARE(store->current().theme.colors.value(u"accent"_s), u"#0000FF"_s);
-        QCOMPARE(SkinTextureFolder::skinFolder(), std::optional(f.builtIn + u"/ocean.twskin"_s));
+        QCOMPARE(store->current().theme.textureFolder, std::optional(f.builtIn + u"/ocean.twskin"_s));
         // The texture folder is already the new skin's when the change is announced.
         std::optional<QString> folderAtChange;
         connect(store.get(), &SkinStore::currentChanged, this,
-                [&folderAtChange] { folderAtChange = SkinTextureFolder::skinFolder(); });
+                [&folderAtChange, &store] { folderAtChange = store->current().theme.textureFolder; });
         store->select(u"rir-uveruro"_s, false);
         QCOMPARE(folderAtChange, std::optional(f.builtIn + u"/rir-uveruro.twskin"_s));
 
@@ -138,7 +140,39 @@ private slots:
         QVERIFY(store->problem()->startsWith(u"Bad: "_s));
         QVERIFY(store->problem()->contains(u"lamp.segments"_s));
         QCOMPARE(f.remembered(), u"rir-uveruro"_s);
-        QCOMPARE(SkinTextureFolder::skinFolder(), std::nullopt);
+        QCOMPARE(store->current().theme.textureFolder, std::nullopt);
+    }
+
+    // A remembered personal skin whose skin.json is no readable file must not
+    // hang or kill the start: it is not listed and the default takes its place.
+    void hostileSkinAtStart_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("FIFO") << u"fifo"_s;
+        QTest::addRow("link to an endless device") << u"zero"_s;
+        QTest::addRow("larger than 1 MiB") << u"large"_s;
+    }
+
+    void hostileSkinAtStart() {
+        QFETCH(QString, kind);
+        Fixture f;
+        f.skin(f.builtIn, u"rir-uveruro"_s, "{}");
+        f.skin(f.user, u"fine"_s, "{}");
+        const QString file = f.user + u"/evil.twskin/skin.json"_s;
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        if (kind == u"fifo")
+            QVERIFY(TestSupport::makeFifo(file));
+        else if (kind == u"zero")
+            QVERIFY(QFile::link(u"/dev/zero"_s, file));
+        else
+            QVERIFY(writeFile(file, "{\"name\": \"Evil\"}" + QByteArray(1024 * 1024, ' ')));
+        f.settings->setValue(u"skin"_s, u"evil"_s);
+
+        const TestSupport::FifoUnblocker unblocker(file);
+        const auto store = f.store();
+        QVERIFY(!unblocker.wasNeeded());
+        QCOMPARE(ids(*store), (QStringList{u"rir-uveruro"_s, u"fine"_s}));
+        QCOMPARE(store->currentID(), u"rir-uveruro"_s);
+        QCOMPARE(f.remembered(), u"rir-uveruro"_s);
     }
 
     void nextWraps() {
@@ -170,6 +204,11 @@ private slots:
         store->revert();
         QCOMPARE(store->current(), before);
         QCOMPARE(changed.size(), 2);
+
+        // A previewed look draws with the skin's own textures, whatever it carried.
+        edited.textureFolder.reset();
+        store->preview(edited);
+        QCOMPARE(store->current().theme.textureFolder, std::optional(f.builtIn + u"/rir-uveruro.twskin"_s));
     }
 
     void makeOwnCopyTwice() {
@@ -300,12 +339,22 @@ private slots:
         f.skin(f.builtIn, u"rir-uveruro"_s, "{}");
         const QString user = f.dir.filePath(u"deeper/Skins"_s);
         SkinStore store(f.settings.get(), f.builtIn, user);
+        // Without a desktop nothing is opened, and nothing breaks.
+        store.openFolder();
+        store.revealCurrentFile();
+
         QList<QUrl> opened;
         QStringList revealed;
-        store.openUrl = [&opened](const QUrl& url) { opened << url; };
-        store.reveal = [&revealed](const QString& file) { revealed << file; };
+        store.desktop.open = [&opened](const QUrl& url) { opened << url; };
+        store.desktop.reveal = [&revealed](const QStringList& files) { revealed << files; };
+        // The guide is ours: a link in its place is replaced, not written through.
+        writeFile(f.dir.filePath(u"precious.txt"_s), "precious");
+        QVERIFY(QFile::remove(user + u"/How to make a skin.txt"_s));
+        QVERIFY(QFile::link(f.dir.filePath(u"precious.txt"_s), user + u"/How to make a skin.txt"_s));
 
         store.openFolder();
+        QCOMPARE(readFile(f.dir.filePath(u"precious.txt"_s)), QByteArray("precious"));
+        QVERIFY(!QFileInfo(user + u"/How to make a skin.txt"_s).isSymLink());
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(user)});
         const QByteArray guide = readFile(user + u"/How to make a skin.txt"_s);
         QVERIFY(guide.startsWith(
@@ -313,6 +362,25 @@ private slots:
 
         store.revealCurrentFile();
         QCOMPARE(revealed, QStringList{f.builtIn + u"/rir-uveruro.twskin/skin.json"_s});
+    }
+
+    void builtInSkinIsNotWatched() {
+        Fixture f;
+        f.skin(f.builtIn, u"rir-uveruro"_s, "{}");
+        f.skin(f.builtIn, u"ocean"_s, "{\"colors\": {\"accent\": \"#000001\"}}");
+        const auto store = f.store(u"ocean"_s);
+        const QString file = f.builtIn + u"/ocean.twskin/skin.json"_s;
+        QFileSystemWatcher probe({file});
+        QSignalSpy seen(&probe, &QFileSystemWatcher::fileChanged);
+        QSignalSpy changed(store.get(), &SkinStore::currentChanged);
+
+        QVERIFY(writeFile(file, "{\"colors\": {\"accent\": \"#000002\"}}"));
+        // The edit has been reported to a watcher; one that the store held
+        // would have had its report delivered by the next pass of the loop.
+        QVERIFY(seen.wait(30000));
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(store->current().theme.colors.value(u"accent"_s), u"#000001"_s);
     }
 
     void watchingPersonalSkin() {
@@ -350,6 +418,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(accent(), u"#000005"_s, 30000);
         QCOMPARE(store->problem(), std::nullopt);
         QCOMPARE(f.remembered(), QString());
+
+        // A FIFO put in the file's place is refused like any unreadable file.
+        {
+            const QString fifo = f.user + u"/mine.twskin/pipe"_s;
+            QVERIFY(TestSupport::makeFifo(fifo));
+            const TestSupport::FifoUnblocker unblocker(file);
+            QCOMPARE(std::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(file).constData()),
+                     0);
+            QTRY_VERIFY_WITH_TIMEOUT(store->problem().has_value(), 30000);
+            QVERIFY(!unblocker.wasNeeded());
+            QCOMPARE(*store->problem(), u"Mine: Could not read “skin.json”: Not a regular file"_s);
+            QCOMPARE(accent(), u"#000005"_s);
+            QVERIFY(QFile::remove(file));
+        }
+        QVERIFY(writeFile(file, "{\"name\": \"Mine\", \"colors\": {\"accent\": \"#000005\"}}"));
+        QTRY_COMPARE_WITH_TIMEOUT(store->problem(), std::nullopt, 30000);
 
         // A change handler may choose another skin while the watcher reports.
         connect(store.get(), &SkinStore::currentChanged, this, [&store] {

@@ -1,3 +1,4 @@
+#include "FifoUnblocker.h"
 #include "TestMain.h"
 #include "bridge/FileError.h"
 #include "skins/SkinTheme.h"
@@ -225,6 +226,44 @@ private slots:
         } catch (const FileError& error) {
             QVERIFY2(error.message().contains(mentions), qPrintable(error.message()));
         }
+    }
+
+    // What a hostile skin folder may hold instead of a skin file: nothing of
+    // it is read, and the load fails as for an unreadable file.
+    void hostileFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("FIFO") << u"fifo"_s;
+        QTest::addRow("link to an endless device") << u"zero"_s;
+        QTest::addRow("folder") << u"folder"_s;
+        QTest::addRow("larger than 1 MiB") << u"large"_s;
+    }
+
+    void hostileFiles() {
+        QFETCH(QString, kind);
+        SkinFolder folder;
+        const QString path = folder.path(u"evil"_s);
+        if (kind == u"fifo")
+            QVERIFY(TestSupport::makeFifo(path));
+        else if (kind == u"zero")
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkpath(path));
+        else
+            writeFile(path, "{\"name\": \"Big\"}" + QByteArray(1024 * 1024, ' '));
+        // Also as the base of an ordinary skin.
+        folder.write(u"child"_s, "{\"base\": \"evil\"}");
+
+        const TestSupport::FifoUnblocker unblocker(path);
+        for (const QString& id : {u"evil"_s, u"child"_s}) {
+            try {
+                (void)folder.load(id);
+                QFAIL(qPrintable(id + u" loaded"_s));
+            } catch (const FileError& error) {
+                QVERIFY2(error.message().startsWith(u"Could not read “evil.json”: "_s),
+                         qPrintable(error.message()));
+            }
+        }
+        QVERIFY(!unblocker.wasNeeded());
     }
 
     // A base that fails to load fails the skin built on it.
