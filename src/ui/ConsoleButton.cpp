@@ -1,0 +1,293 @@
+#include "ui/ConsoleButton.h"
+
+#include "kit/ActionElement.h"
+#include "kit/ButtonElement.h"
+#include "kit/ConsoleShape.h"
+#include "kit/RoundedShape.h"
+#include "kit/SpriteCache.h"
+#include "ui/ConsoleContext.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kPressShade = 0.3;
+constexpr double kDisabledShade = 0.4;
+constexpr double kHoverLight = 0.06;
+constexpr double kRingInset = 3.0;
+constexpr double kRingWidth = 2.0;
+// Room around the cached key-cap for its seat, which reaches past the frame.
+constexpr double kBaseMargin = 8.0;
+// The cached key-cap is rendered at this many sub-pixel positions per pixel.
+constexpr double kPhaseSteps = 64.0;
+
+const SkinTheme& defaultTheme() {
+    static const SkinTheme theme;
+    return theme;
+}
+
+} // namespace
+
+ConsoleButton::ConsoleButton(ConsoleContext* context, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_context(context) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_Hover, true);
+    if (context) {
+        connect(context, &ConsoleContext::themeChanged, this, [this] {
+            ++m_generation;
+            syncClock();
+            update();
+            Q_EMIT backgroundChanged();
+        });
+        connect(context, &ConsoleContext::animateChanged, this, [this] {
+            syncClock();
+            Q_EMIT backgroundChanged();
+        });
+        connect(context, &ConsoleContext::transformChanged, this, [this] { update(); });
+    }
+    syncClock();
+}
+
+void ConsoleButton::setKind(Kind kind) {
+    if (m_kind == kind)
+        return;
+    m_kind = kind;
+    syncClock();
+    update();
+    Q_EMIT backgroundChanged();
+}
+
+void ConsoleButton::setBusy(bool busy) {
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT backgroundChanged();
+}
+
+void ConsoleButton::setLabel(Label label) {
+    m_label = std::move(label);
+    update();
+}
+
+QRectF ConsoleButton::canvasFrame(const QWidget* canvasWidget) const {
+    if (!m_context || !canvasWidget)
+        return {};
+    const QPoint topLeft = canvasWidget == this ? QPoint() : mapTo(canvasWidget, QPoint());
+    return {m_context->transform().toCanvas(QPointF(topLeft)), QSizeF(size()) / scale()};
+}
+
+const SkinTheme& ConsoleButton::theme() const {
+    return m_context ? m_context->theme() : defaultTheme();
+}
+
+double ConsoleButton::scale() const {
+    const double s = m_context ? m_context->scale() : 1.0;
+    return s > 0 ? s : 1.0;
+}
+
+const SkinTheme::Button& ConsoleButton::buttonLook() const {
+    return m_kind == Kind::selected ? theme().selected : theme().button;
+}
+
+bool ConsoleButton::hasLights() const {
+    if (m_kind == Kind::action)
+        return true;
+    return ButtonElement{theme(), buttonLook()}.haloPulse().has_value();
+}
+
+void ConsoleButton::syncClock() {
+    m_clockUse.setAnimate(m_context && m_context->animate() && hasLights());
+}
+
+QPainterPath ConsoleButton::capShape(const QRectF& frame) const {
+    const SkinTheme& skin = theme();
+    if (m_kind == Kind::action)
+        return ConsoleShape{skin.action.cut}.path(frame);
+    return RoundedShape{buttonLook().corner}.path(frame);
+}
+
+void ConsoleButton::paintBackground(QPainter& painter, const QRectF& frame) const {
+    if (frame.isEmpty())
+        return;
+    const SkinTheme& skin = theme();
+    const bool animate = m_context && m_context->animate();
+    const ActionElement action{skin, skin.action, animate, m_busy, m_hover};
+    const ButtonElement button{skin, buttonLook(), animate};
+    const auto paintBase = [&](QPainter& p, const QRectF& r) {
+        if (m_kind == Kind::action)
+            action.paintBase(p, r);
+        else
+            button.paintBase(p, r);
+    };
+
+    const QTransform device = painter.deviceTransform();
+    const double scale = device.m11();
+    if (device.type() > QTransform::TxScale || scale <= 0 || std::abs(scale - device.m22()) > 1e-9) {
+        // Rotated or stretched: no pixel grid to cache against.
+        paintBase(painter, frame);
+    } else {
+        // The static key-cap is cached per pixel phase, so the copy lands on
+        // whole device pixels and stays as sharp as a direct drawing.
+        const QPointF origin = device.map(frame.topLeft());
+        const QPointF whole(std::floor(origin.x()), std::floor(origin.y()));
+        const QPointF phase(std::round((origin.x() - whole.x()) * kPhaseSteps) / kPhaseSteps,
+                            std::round((origin.y() - whole.y()) * kPhaseSteps) / kPhaseSteps);
+        const BaseKey key{m_kind, frame.size(), scale, phase, m_generation};
+        const double margin = std::ceil(kBaseMargin * scale);
+        if (m_base.isNull() || !(m_baseKey == key)) {
+            const QSize pixels(static_cast<int>(std::ceil(frame.width() * scale + 2 * margin)) + 1,
+                               static_cast<int>(std::ceil(frame.height() * scale + 2 * margin)) + 1);
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.translate(margin + phase.x(), margin + phase.y());
+                p.scale(scale, scale);
+                paintBase(p, QRectF(QPointF(0, 0), frame.size()));
+            }
+            m_base = image;
+            m_baseKey = key;
+        }
+        const QRectF pixels(whole - QPointF(margin, margin), QSizeF(m_base.size()));
+        painter.drawImage(device.inverted().mapRect(pixels), m_base);
+    }
+
+    const double spriteScale = SpriteCache::deviceScale(painter);
+    const QList<Light> lights =
+        m_kind == Kind::action ? action.lights(frame, spriteScale) : button.lights(frame, spriteScale);
+    for (const Light& light : lights)
+        light.paint(painter);
+}
+
+void ConsoleButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const double s = scale();
+    painter.scale(s, s);
+    const QRectF frame(0, 0, width() / s, height() / s);
+    const SkinTheme& skin = theme();
+    const QString& inkName = m_kind == Kind::action     ? skin.action.ink
+                             : m_kind == Kind::selected ? skin.selected.ink
+                                                        : skin.button.ink;
+    const QColor ink = skin.color(inkName);
+
+    if (m_label) {
+        painter.save();
+        m_label(painter, frame, ink);
+        painter.restore();
+    }
+
+    const QPainterPath shape = capShape(frame);
+    const double shade = isDown() ? kPressShade : isEnabled() ? 0.0 : kDisabledShade;
+    if (shade > 0)
+        painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, shade));
+    if (m_hover && isEnabled() && !isDown()) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Plus);
+        painter.fillPath(shape, QColor::fromRgbF(1, 1, 1, kHoverLight));
+        painter.restore();
+    }
+
+    if (focusRingShown()) {
+        // On the orange keys the accent would vanish; their ink is the contrast.
+        const QColor ring = m_kind == Kind::normal ? skin.color(u"accent"_s) : ink;
+        const QRectF inner = frame.adjusted(kRingInset, kRingInset, -kRingInset, -kRingInset);
+        const QPainterPath path =
+            m_kind == Kind::action
+                ? ConsoleShape{skin.action.cut}.inset(kRingInset).path(frame)
+                : RoundedShape{std::max(0.0, buttonLook().corner - kRingInset)}.path(inner);
+        painter.setPen(QPen(ring, kRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+}
+
+void ConsoleButton::setHover(bool hover) {
+    if (m_hover == hover)
+        return;
+    m_hover = hover;
+    update();
+    Q_EMIT hoverChanged(hover);
+    if (m_kind == Kind::action)
+        Q_EMIT backgroundChanged();
+}
+
+void ConsoleButton::enterEvent(QEnterEvent* event) {
+    setHover(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void ConsoleButton::leaveEvent(QEvent* event) {
+    setHover(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void ConsoleButton::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (isEnabled())
+            animateClick();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ConsoleButton::focusInEvent(QFocusEvent* event) {
+    // Like a focus-visible ring: a click does not light it, Tab does.
+    if (event->reason() == Qt::MouseFocusReason)
+        m_focusRing = false;
+    else if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_focusRing = true;
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void ConsoleButton::focusOutEvent(QFocusEvent* event) {
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_focusRing = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
+}
+
+void ConsoleButton::showEvent(QShowEvent* event) {
+    m_clockUse.sync();
+    QAbstractButton::showEvent(event);
+    Q_EMIT backgroundChanged();
+}
+
+void ConsoleButton::hideEvent(QHideEvent* event) {
+    m_clockUse.release();
+    QAbstractButton::hideEvent(event);
+    Q_EMIT backgroundChanged();
+}
+
+void ConsoleButton::moveEvent(QMoveEvent* event) {
+    QAbstractButton::moveEvent(event);
+    Q_EMIT backgroundChanged();
+}
+
+void ConsoleButton::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    Q_EMIT backgroundChanged();
+}
+
+void ConsoleButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        // A disabled button gets no leave event, so its hover is settled here.
+        setHover(isEnabled() && underMouse());
+        update();
+    }
+    QAbstractButton::changeEvent(event);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "kit/Pulse.h"
+#include "skins/SkinTheme.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+
+#include <functional>
+
+class ConsoleContext;
+class QPainter;
+class QPainterPath;
+
+// A console button: a real focusable button whose key-cap is drawn with the
+// kit in canvas units. Its geometry is its frame; the key-cap's glow may
+// spill beyond it, so the key-cap (paintBackground) is drawn by the content
+// view underneath all controls, and the button itself draws its label, the
+// press/disabled shade, the hover light and the focus ring.
+class ConsoleButton : public QAbstractButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ConsoleButton)
+
+public:
+    enum class Kind { normal, selected, action };
+    // Draws the label in canvas units inside `frame` (origin at the frame's top-left) in `ink`.
+    using Label = std::function<void(QPainter& painter, const QRectF& frame, const QColor& ink)>;
+
+    // How far (canvas units) the key-cap's glow may reach beyond the frame.
+    static constexpr double spill = 40.0;
+
+    ConsoleButton(ConsoleContext* context, QWidget* parent = nullptr);
+
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    void setKind(Kind kind);
+    // Only meaningful for `action`.
+    void setBusy(bool busy);
+    void setLabel(Label label);
+    [[nodiscard]] bool hovered() const { return m_hover; }
+    [[nodiscard]] bool busy() const { return m_busy; }
+    // Whether the focus ring shows: focus that came from the keyboard.
+    [[nodiscard]] bool focusRingShown() const { return m_focusRing && hasFocus(); }
+
+    // The frame in canvas units, from the button's place in `canvasWidget`
+    // (the widget whose coordinates the context's transform maps).
+    [[nodiscard]] QRectF canvasFrame(const QWidget* canvasWidget) const;
+
+    // The key-cap and its lights, in canvas units at `frame` (the button's
+    // canvas rectangle). Called by the content view under the controls.
+    void paintBackground(QPainter& painter, const QRectF& frame) const;
+
+Q_SIGNALS:
+    void hoverChanged(bool hovered);
+    // Anything the key-cap shows changed: the content view repaints it.
+    void backgroundChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    [[nodiscard]] const SkinTheme& theme() const;
+    // The plain or selected look (not meaningful for `action`).
+    [[nodiscard]] const SkinTheme::Button& buttonLook() const;
+    [[nodiscard]] double scale() const;
+    [[nodiscard]] bool hasLights() const;
+    // The key-cap's outline at `frame`: where the shade and the hover light fall.
+    [[nodiscard]] QPainterPath capShape(const QRectF& frame) const;
+    void setHover(bool hover);
+    void syncClock();
+
+    // The key-cap's static part, rendered once per look, size and pixel phase.
+    struct BaseKey {
+        Kind kind = Kind::normal;
+        QSizeF size;
+        double scale = 0;
+        QPointF phase;
+        int generation = -1;
+        bool operator==(const BaseKey&) const = default;
+    };
+
+    QPointer<ConsoleContext> m_context;
+    Kind m_kind = Kind::normal;
+    bool m_busy = false;
+    bool m_hover = false;
+    bool m_focusRing = false;
+    Label m_label;
+    // Counts this button as a user of the light clock while its lights breathe on screen.
+    Pulse m_clockUse;
+    int m_generation = 0;
+    mutable BaseKey m_baseKey;
+    mutable QImage m_base;
+};
