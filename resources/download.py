@@ -8,12 +8,14 @@ Runs under `python3 -I`, so the engine's folder is put on sys.path here.
 """
 
 import argparse
+import http.client
 import json
 import math
 import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -53,7 +55,7 @@ class Events:
         self.title = None
         self._reader = None
         self._main_writing = False
-        self._interrupt_held = False
+        self._held = None
 
     def capture_stray_output(self):
         read_end, write_end = os.pipe()
@@ -108,6 +110,10 @@ class Events:
             record['title'] = self.title
         for key, value in members.items():
             value = clean_json(value)
+            if key == 'message' and isinstance(value, str):
+                # A server's "\r" (in a reason phrase, say) or the engine's
+                # line-overwriting one would garble the message where it is shown.
+                value = value.replace('\r\n', '\n').replace('\r', '\n')
             if value is not None:
                 record[key] = value
         line = json.dumps(record, ensure_ascii=False, allow_nan=False) + '\n'
@@ -126,15 +132,16 @@ class Events:
                     data = data[written:]
             finally:
                 self._main_writing = False
-        if main and self._interrupt_held:
-            self._interrupt_held = False
-            raise KeyboardInterrupt
+        if main and self._held is not None:
+            error, self._held = self._held, None
+            raise error
 
-    def hold_interrupt(self):
+    def hold(self, error):
         """True when the main thread is in the middle of a line (a long one
-        goes out in pieces): the interrupt then waits for the line's end."""
-        if self._main_writing:
-            self._interrupt_held = True
+        goes out in pieces): `error` is then raised at the line's end. A stop
+        outranks a refusal."""
+        if self._main_writing and (self._held is None or isinstance(error, KeyboardInterrupt)):
+            self._held = error
         return self._main_writing
 
 
@@ -196,13 +203,195 @@ STOPPED = threading.Event()
 
 def on_interrupt(signum, frame):
     STOPPED.set()
-    if not EVENTS.hold_interrupt():
+    if not EVENTS.hold(KeyboardInterrupt()):
         raise KeyboardInterrupt
 
 
 def stop_if_asked():
     if STOPPED.is_set():
         raise KeyboardInterrupt
+
+
+# ---------------------------------------------------------------------------
+# Guards against a server that never stops sending, sends more than it
+# announced, or hardly sends at all.
+#
+# Tests shrink two thresholds through the environment; nothing else sets these:
+#   TAPEWELL_TEST_RESERVE_BYTES  free space to keep on the work folder's drive
+#                                (default: the smaller of 1 GiB and 5 % of the drive)
+#   TAPEWELL_TEST_STALL_SECONDS  how long a transfer may bring less than
+#                                STALL_BYTES before it is given up (default 60)
+# The messages carry no numbers: the app's friendly-error table matches
+# fragments such as "401" anywhere in the text.
+
+RESERVE_CAP = 1 << 30
+RESERVE_SHARE = 0.05
+STALL_BYTES = 1024
+STALL_SECONDS = 60.0
+GUARD_TICK = 0.5
+
+NO_SPACE = ('There is no space left for this download: the drive of the work folder is nearly full, '
+            'and the rest is kept free for the system.')
+OVERRUN = 'The server sent more data than it announced, so the download was cut off.'
+STALLED = 'The server stopped sending data, so the download was given up.'
+
+
+class Refused(BaseException):
+    """A transfer the guard ended. Not an Exception, so neither the engine nor
+    the retries swallow it."""
+
+
+def setting(name, default):
+    try:
+        value = float(os.environ[name])
+    except (KeyError, ValueError):
+        return default
+    return value if value >= 0 else default
+
+
+class Guard:
+    """Watches every socket read of the process and, for downloads, the free
+    space on the work folder's drive. A background thread decides; the main
+    thread is told by SIGUSR1, which interrupts the read it is blocked in."""
+
+    def __init__(self):
+        # Reentrant: the signal handler takes it on the main thread, which may hold it already.
+        self._lock = threading.RLock()
+        self._reading = 0
+        self._received = 0
+        self._armed = False
+        self._verdict = None
+        self._delivered = False
+        self._work = None
+        self._reserve = 0
+        self._stall = setting('TAPEWELL_TEST_STALL_SECONDS', STALL_SECONDS)
+
+    def arm(self, work):
+        """Starts watching; with `work`, the drive of that folder is kept from filling."""
+        try:
+            drive = os.statvfs(work) if work is not None else None
+        except OSError:
+            drive = None  # a drive that cannot say how full it is cannot be watched
+        if drive is not None:
+            size = drive.f_blocks * drive.f_frsize
+            self._reserve = int(setting('TAPEWELL_TEST_RESERVE_BYTES', min(RESERVE_CAP, size * RESERVE_SHARE)))
+            self._work = work
+        signal.signal(signal.SIGUSR1, on_refusal)
+        with self._lock:
+            self._armed = True
+        threading.Thread(target=self._watch, daemon=True).start()
+
+    def disarm(self):
+        with self._lock:
+            self._armed = False
+
+    def read_started(self):
+        with self._lock:
+            self._reading += 1
+
+    def read_ended(self, count):
+        with self._lock:
+            self._reading -= 1
+            self._received += count
+
+    def pending(self):
+        """The refusal to raise in the main thread, once; None when there is none."""
+        with self._lock:
+            if not self._armed or self._verdict is None or self._delivered:
+                return None
+            self._delivered = True
+            return Refused(self._verdict)
+
+    def check(self):
+        """Raises a refusal that is due, on the main thread only."""
+        if threading.current_thread() is not threading.main_thread():
+            return
+        error = self.pending()
+        if error is not None:
+            raise error
+
+    def check_space(self, upcoming):
+        """Refuses before the next write of about `upcoming` bytes could cut into the reserve."""
+        if self._work is not None and self._free_space() - upcoming < self._reserve:
+            self.refuse(NO_SPACE, signal_main=threading.current_thread() is not threading.main_thread())
+        self.check()
+
+    def refuse(self, verdict, signal_main=True):
+        with self._lock:
+            if not self._armed or self._verdict is not None:
+                return
+            self._verdict = verdict
+        if signal_main:
+            signal.pthread_kill(threading.main_thread().ident, signal.SIGUSR1)
+
+    def _free_space(self):
+        try:
+            drive = os.statvfs(self._work)
+        except OSError:
+            return self._reserve + 1  # a vanished folder is not a full drive
+        return drive.f_bavail * drive.f_frsize
+
+    def _watch(self):
+        mark, base = time.monotonic(), 0
+        while True:
+            time.sleep(GUARD_TICK)
+            with self._lock:
+                if not self._armed or self._verdict is not None:
+                    return
+                reading, received = self._reading, self._received
+            now = time.monotonic()
+            # The clock runs only while a read waits; the engine's own pauses
+            # and ffmpeg's work do not count.
+            if not reading or received - base >= STALL_BYTES:
+                mark, base = now, received
+            elif now - mark >= self._stall:
+                self.refuse(STALLED)
+                return
+            if self._work is not None and self._free_space() < self._reserve:
+                self.refuse(NO_SPACE)
+                return
+
+
+GUARD = Guard()
+
+
+def on_refusal(signum, frame):
+    error = GUARD.pending()
+    if error is not None and not EVENTS.hold(error):
+        raise error
+
+
+def watch_transfers():
+    """Counts the bytes of every socket read for the guard, and refuses a
+    chunked body that outgrows the length its response declared (the length
+    then does not bound the body)."""
+    original_readinto = socket.SocketIO.readinto
+
+    def readinto(self, buffer):
+        GUARD.read_started()
+        result = None
+        try:
+            result = original_readinto(self, buffer)
+        finally:
+            GUARD.read_ended(result or 0)
+        return result
+
+    socket.SocketIO.readinto = readinto
+
+    original_chunk_size = getattr(http.client.HTTPResponse, '_read_next_chunk_size', None)
+    if original_chunk_size is None:
+        return  # another Python: the free-space guard still bounds the body
+
+    def read_next_chunk_size(self):
+        size = original_chunk_size(self)
+        declared = self.headers.get('Content-Length') if self.headers else None
+        if declared and declared.strip().isdigit():
+            self._tapewell_announced = getattr(self, '_tapewell_announced', 0) + size
+            if self._tapewell_announced > int(declared):
+                raise Refused(OVERRUN)
+        return size
+
+    http.client.HTTPResponse._read_next_chunk_size = read_next_chunk_size
 
 
 # ---------------------------------------------------------------------------
@@ -588,6 +777,7 @@ class Backend:
         self.finished_files = []
         self.last_step = None
         self.last_progress = 0.0
+        self.last_downloaded = 0
 
     def base_params(self):
         scratch = os.path.join(self.work, 'tmp')
@@ -752,6 +942,7 @@ class Backend:
             ydl.add_post_processor(ReadableNamePP(), when='pre_process')
             self.with_retries(lambda: ydl.download([self.options.url]))
         stop_if_asked()
+        GUARD.check()
         if not self.finished_files:
             raise BackendError('The engine reported no finished file.')
         path = self.finished_files[-1]
@@ -771,6 +962,11 @@ class Backend:
 
     def on_progress(self, status):
         stop_if_asked()
+        if status.get('status') == 'downloading':
+            downloaded = number(status.get('downloaded_bytes')) or 0
+            GUARD.check_space(max(downloaded - self.last_downloaded, 0))
+            self.last_downloaded = downloaded
+        GUARD.check()
         info = status.get('info_dict') or {}
         if info.get('title'):
             EVENTS.title = str(info['title'])
@@ -792,6 +988,7 @@ class Backend:
 
     def on_postprocessor(self, status):
         stop_if_asked()
+        GUARD.check()
         info = status.get('info_dict') or {}
         if info.get('title'):
             EVENTS.title = str(info['title'])
@@ -856,19 +1053,29 @@ def main(argv):
         options = parse_arguments(argv)
         os.makedirs(options.work, exist_ok=True)
         put_engine_on_path()
-        backend = Backend(options)
-        if options.preview:
-            backend.preview()
-        elif options.list:
-            backend.listing()
-        else:
-            backend.download()
-        stop_if_asked()
+        watch_transfers()
+        # Previews and listings write next to nothing: only downloads keep the reserve.
+        GUARD.arm(None if options.preview or options.list else options.work)
+        try:
+            backend = Backend(options)
+            if options.preview:
+                backend.preview()
+            elif options.list:
+                backend.listing()
+            else:
+                backend.download()
+            stop_if_asked()
+            GUARD.check()
+        finally:
+            GUARD.disarm()
         status = 0
     except KeyboardInterrupt:
         signal.signal(signal.SIGINT, signal.SIG_IGN)
         EVENTS.emit('log', message='Stopped.')
         status = INTERRUPTED
+    except Refused as refusal:
+        EVENTS.emit('error', message=str(refusal))
+        status = 1
     except BackendError as error:
         EVENTS.emit('error', message=str(error))
         status = 1

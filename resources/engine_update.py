@@ -243,9 +243,25 @@ def index_address():
     return address
 
 
+class NoDowngrade(urllib.request.HTTPRedirectHandler):
+    """Follows redirects, but never from https to anything else: the checksum
+    is only as trustworthy as the answer that carries it."""
+
+    def redirect_request(self, req, fp, code, msg, headers, newurl):
+        if (urllib.parse.urlsplit(req.full_url).scheme == "https"
+                and urllib.parse.urlsplit(newurl).scheme != "https"):
+            fp.close()
+            raise Failure("A secure (https) address redirected to an insecure one (%s); the engine is not "
+                          "fetched that way." % newurl)
+        return super().redirect_request(req, fp, code, msg, headers, newurl)
+
+
+OPENER = urllib.request.build_opener(NoDowngrade)
+
+
 def open_url(address):
     request = urllib.request.Request(address, headers={"User-Agent": "Tapewell engine updater"})
-    return urllib.request.urlopen(request, timeout=NETWORK_TIMEOUT)
+    return OPENER.open(request, timeout=NETWORK_TIMEOUT)
 
 
 def read_index():

@@ -2,9 +2,11 @@
 
 #include "bridge/AppFolders.h"
 #include "bridge/JsonReader.h"
+#include "catalogue/CatalogueLog.h"
 #include "engine/EnginePaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 using namespace Qt::StringLiterals;
@@ -58,16 +60,25 @@ std::optional<QString> PlatformCatalog::catalogueFile() const {
 void PlatformCatalog::reload(const std::optional<QString>& source) {
     const auto path = source ? source : catalogueFile();
     std::optional<Payload> payload;
-    if (path) {
+    if (path && QFileInfo::exists(*path) && !QFileInfo(*path).isFile()) {
+        // A pipe or a device would block the main thread or never end.
+        qCInfo(lcCatalogue) << "refused catalogue" << *path << "(not a regular file)";
+    } else if (path) {
         QFile file(*path);
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
             if (file.error() == QFileDevice::NoError)
                 payload = Payload::decode(bytes);
+            if (!payload)
+                qCInfo(lcCatalogue) << "refused catalogue" << *path << "(unreadable or not a catalogue)";
+        } else {
+            qCInfo(lcCatalogue) << "no catalogue at" << *path << ':' << file.errorString();
         }
+    } else {
+        qCInfo(lcCatalogue) << "no catalogue file: neither an installed engine nor a resources folder";
     }
     if (!payload) {
-        setLoadError(loadFailure);
+        setLoadError(tr(loadFailure));
         return;
     }
     if (m_extractors != payload->extractors) {
@@ -112,8 +123,8 @@ const QList<FeaturedSite>& PlatformCatalog::featured() {
          u"….bandcamp.com/track/… · ….bandcamp.com/album/…"_s},
         {u"reddit"_s, u"Reddit"_s, u"text.bubble"_s, u"https://www.reddit.com/"_s,
          u"reddit.com/r/…/comments/… · v.redd.it/…"_s},
-        {u"direct"_s, u"Direct media files"_s, u"link"_s, u"https://github.com/yt-dlp/yt-dlp"_s,
-         u"A direct .mp4, .webm, .mp3 or .m3u8 link"_s},
+        {u"direct"_s, tr("Direct media files"), u"link"_s, u"https://github.com/yt-dlp/yt-dlp"_s,
+         tr("A direct .mp4, .webm, .mp3 or .m3u8 link")},
     };
     return sites;
 }

@@ -37,8 +37,9 @@ public:
         bool operator==(const Payload&) const = default;
     };
 
-    static inline const QString loadFailure =
-        QStringLiteral("The source catalogue could not be loaded. Rebuild Tapewell.");
+    // Source text; shown through tr().
+    static constexpr const char* loadFailure =
+        QT_TR_NOOP("The source catalogue could not be loaded. Rebuild Tapewell.");
 
     explicit PlatformCatalog(const std::optional<QString>& source = std::nullopt, Folders folders = {},
                              QObject* parent = nullptr);

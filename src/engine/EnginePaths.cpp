@@ -2,7 +2,10 @@
 
 #include "bridge/AppFolders.h"
 #include "bridge/JsonReader.h"
+#include "engine/EngineLog.h"
+#include "engine/StandardJson.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +30,32 @@ std::optional<QByteArray> readFile(const QString& path) {
     return bytes;
 }
 
+// A record or ready marker: a regular file of modest size. A pipe or a device
+// in its place would block or never end.
+std::optional<QByteArray> readRecord(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    if (!info.isFile() || info.size() > recordLimit) {
+        qCInfo(lcEngine) << "refused" << path << "(not a regular file of at most" << recordLimit << "bytes)";
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(recordLimit + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > recordLimit)
+        return std::nullopt;
+    return bytes;
+}
+
+// True if `path`, links resolved, lies below `folder` (already resolved).
+bool resolvesInside(const QString& path, const QString& folder) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    return !folder.isEmpty() && real.startsWith(prefix);
+}
+
 QString engineFolder(const QString& support, const QString& folder) {
     return support + QStringLiteral("/engines/") + folder;
 }
@@ -34,6 +63,8 @@ QString engineFolder(const QString& support, const QString& folder) {
 } // namespace
 
 std::optional<Pointer> Pointer::decode(const QByteArray& json) {
+    if (!StandardJson::conforms(json))
+        return std::nullopt;
     const auto object = JsonReader::parseObject(json);
     if (!object)
         return std::nullopt;
@@ -47,6 +78,8 @@ std::optional<Pointer> Pointer::decode(const QByteArray& json) {
 }
 
 std::optional<Ready> Ready::decode(const QByteArray& json) {
+    if (!StandardJson::conforms(json))
+        return std::nullopt;
     const auto object = JsonReader::parseObject(json);
     if (!object)
         return std::nullopt;
@@ -104,16 +137,20 @@ std::optional<Pointer> readPointer(const QString& support) {
         candidates.append(selections + u'/' + name);
 
     for (const QString& candidate : std::as_const(candidates)) {
-        const auto bytes = readFile(candidate);
+        const auto bytes = readRecord(candidate);
         if (!bytes)
             continue;
         const auto record = Pointer::decode(*bytes);
-        if (!record)
+        if (!record) {
+            qCInfo(lcEngine) << "refused selection record" << candidate << "(not a selection record)";
             continue;
+        }
         if (!record->folder)
             return record;
         if (isFolderName(*record->folder) && isReady(*record->folder, record->version, support))
             return record;
+        qCInfo(lcEngine) << "refused selection record" << candidate << "(engine" << *record->folder
+                         << "is not a ready" << record->version << "engine)";
     }
     return std::nullopt;
 }
@@ -127,13 +164,23 @@ bool isReady(const QString& folder, const QString& version, const QString& suppo
     if (!isFolderName(folder))
         return false;
     const QString root = engineFolder(support, folder);
-    if (!QFileInfo(root + QStringLiteral("/yt_dlp")).isDir())
+    const QString package = root + QStringLiteral("/yt_dlp");
+    const QString initializer = package + QStringLiteral("/__init__.py");
+    const QString platforms = root + QStringLiteral("/platforms.json");
+    const QString marker = root + QStringLiteral("/ready.json");
+    if (!QFileInfo(package).isDir() || !QFileInfo::exists(initializer) || !QFileInfo::exists(platforms))
         return false;
-    if (!QFileInfo::exists(root + QStringLiteral("/yt_dlp/__init__.py")))
+    // A link must not lead the engine, or what vouches for it, out of the engines folder.
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    const QStringList parts{package, initializer, platforms, marker};
+    if (!resolvesInside(root, QFileInfo(support + QStringLiteral("/engines")).canonicalFilePath()) ||
+        !std::all_of(parts.cbegin(), parts.cend(), [&](const QString& path) {
+            return !QFileInfo::exists(path) || resolvesInside(path, realRoot);
+        })) {
+        qCInfo(lcEngine) << "refused engine" << root << "(a link leads out of the engines folder)";
         return false;
-    if (!QFileInfo::exists(root + QStringLiteral("/platforms.json")))
-        return false;
-    const auto bytes = readFile(root + QStringLiteral("/ready.json"));
+    }
+    const auto bytes = readRecord(marker);
     if (!bytes)
         return false;
     const auto ready = Ready::decode(*bytes);
@@ -153,7 +200,7 @@ QString version(const std::optional<QString>& resources) {
         if (!selected->folder || isFolderName(*selected->folder))
             return selected->version;
     }
-    const QString unknown = QStringLiteral("Unknown");
+    const QString unknown = QCoreApplication::translate("EnginePaths", "Unknown");
     if (!resources)
         return unknown;
     const auto bytes = readFile(*resources + QStringLiteral("/engine-versions.json"));

@@ -27,6 +27,9 @@ struct Ready {
     bool operator==(const Ready&) const = default;
 };
 
+// Records and ready markers larger than this are not read.
+inline constexpr qint64 recordLimit = 1024 * 1024;
+
 QString support();
 
 // True for acceptable engine folder names: ASCII letters, digits, "_" and "-".

@@ -4,9 +4,9 @@
 #include "bridge/JsonReader.h"
 #include "bridge/MainThread.h"
 #include "bridge/ProcessRunner.h"
+#include "engine/EngineLog.h"
 #include "engine/EnginePaths.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -41,11 +41,6 @@ EngineUpdateStore::EngineUpdateStore(std::optional<QString> resources, std::opti
     , m_detectToolchain(std::move(detectToolchain)) {
     if (!m_detectToolchain)
         m_detectToolchain = [](const std::optional<QString>& backend) { return Toolchain::detect(backend); };
-    replyToQuit = [](bool proceed) {
-        if (proceed && QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                      Qt::QueuedConnection);
-    };
     m_version = EnginePaths::version(m_resources);
 }
 
@@ -66,12 +61,12 @@ void EngineUpdateStore::run(const QString& action) {
     if (m_busy)
         return;
     if (!m_resources) {
-        setErrorMessage(missingTools);
+        setErrorMessage(tr(missingTools));
         return;
     }
     const auto tools = m_detectToolchain(*m_resources + u"/download.py"_s);
     if (!tools) {
-        setErrorMessage(missingTools);
+        setErrorMessage(tr(missingTools));
         return;
     }
 
@@ -79,7 +74,7 @@ void EngineUpdateStore::run(const QString& action) {
     m_cancelled = false;
     m_succeeded = false;
     setErrorMessage(std::nullopt);
-    setStatus(action == u"check"_s ? u"Checking for updates…"_s : u"Updating download engine…"_s);
+    setStatus(action == u"check"_s ? tr("Checking for updates…") : tr("Updating download engine…"));
 
     const QString script = m_script.value_or(*m_resources + u"/engine_update.py"_s);
     const QStringList arguments{
@@ -101,20 +96,22 @@ void EngineUpdateStore::cancel() {
     // A quit that waits on us (the run ended while the question was open)
     // gets its answer now, or it would wait forever.
     if (!m_busy) {
-        if (m_quitAfterStop && replyToQuit)
-            replyToQuit(true);
+        if (m_quitAfterStop && desktop.replyToQuit)
+            desktop.replyToQuit(true);
         return;
     }
     m_cancelled = true;
-    setStatus(u"Stopping update…"_s);
+    setStatus(tr("Stopping update…"));
     if (m_runner)
         m_runner->cancel();
 }
 
 void EngineUpdateStore::receive(const QString& line) {
     const auto event = Event::decode(line.toUtf8());
-    if (!event)
+    if (!event) {
+        qCInfo(lcEngine) << "ignored updater output:" << line;
         return;
+    }
     if (event->event == u"status"_s) {
         if (event->message)
             setStatus(*event->message);
@@ -124,17 +121,19 @@ void EngineUpdateStore::receive(const QString& line) {
         setLatest(event->latest);
         setAvailable(event->available.value_or(false));
         m_succeeded = true;
-        setStatus(m_available ? u"A new version of yt-dlp is available."_s
-                              : u"Your download engine is up to date."_s);
+        setStatus(m_available ? tr("A new version of yt-dlp is available.")
+                              : tr("Your download engine is up to date."));
     } else if (event->event == u"installed"_s || event->event == u"restored"_s) {
         if (event->version)
             setVersion(*event->version);
         setAvailable(false);
         m_succeeded = true;
-        setStatus(event->event == u"installed"_s ? u"Update installed. Ready for your next download."_s
-                                                 : u"Previous download engine restored."_s);
+        setStatus(event->event == u"installed"_s ? tr("Update installed. Ready for your next download.")
+                                                 : tr("Previous download engine restored."));
     } else if (event->event == u"error"_s) {
         setErrorMessage(event->message);
+    } else {
+        qCInfo(lcEngine) << "ignored updater event:" << event->event;
     }
 }
 
@@ -147,12 +146,12 @@ void EngineUpdateStore::finish(int status) {
         onEngineChanged();
 
     if (m_cancelled || status == stoppedStatusCode)
-        setStatus(stoppedStatus);
+        setStatus(tr(stoppedStatus));
     else if (status != 0 || !m_succeeded)
-        setErrorMessage(m_errorMessage.value_or(genericFailure));
+        setErrorMessage(m_errorMessage.value_or(tr(genericFailure)));
 
-    if (m_quitAfterStop && replyToQuit)
-        replyToQuit(true);
+    if (m_quitAfterStop && desktop.replyToQuit)
+        desktop.replyToQuit(true);
 }
 
 void EngineUpdateStore::setVersion(const QString& version) {

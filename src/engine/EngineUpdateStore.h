@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/Desktop.h"
 #include "bridge/Toolchain.h"
 
 #include <QByteArray>
@@ -41,14 +42,15 @@ public:
         bool operator==(const Event&) const = default;
     };
 
-    static inline const QString idleStatus =
-        QStringLiteral("The download engine updates independently from the app.");
-    static inline const QString missingTools =
-        QStringLiteral("The bundled download tools are missing. Reinstall a complete copy of Tapewell.");
-    static inline const QString genericFailure =
-        QStringLiteral("Update failed. The current engine remains available.");
-    static inline const QString stoppedStatus =
-        QStringLiteral("Update stopped. Existing versions are retained.");
+    // Source texts; shown through tr().
+    static constexpr const char* idleStatus =
+        QT_TR_NOOP("The download engine updates independently from the app.");
+    static constexpr const char* missingTools =
+        QT_TR_NOOP("The bundled download tools are missing. Reinstall a complete copy of Tapewell.");
+    static constexpr const char* genericFailure =
+        QT_TR_NOOP("Update failed. The current engine remains available.");
+    static constexpr const char* stoppedStatus =
+        QT_TR_NOOP("Update stopped. Existing versions are retained.");
 
     // Without `resources` the application's resources folder is used. The
     // updater is "engine_update.py" there unless `script` names another one
@@ -74,9 +76,9 @@ public:
 
     // Called after every updater run, whatever its result (the app reloads the catalogue).
     std::function<void()> onEngineChanged;
-    // Answers the postponed quit once a run ends with quitAfterStop set. The
-    // default quits the event loop; the app replaces it.
-    std::function<void(bool proceed)> replyToQuit;
+    // The app's desktop; only `replyToQuit` is used: it answers the postponed
+    // quit once a run ends with quitAfterStop set. Empty, there is no quit to answer.
+    Desktop desktop;
 
 Q_SIGNALS:
     void versionChanged();
@@ -106,7 +108,7 @@ private:
     std::optional<QString> m_latest;
     bool m_available = false;
     bool m_busy = false;
-    QString m_status = idleStatus;
+    QString m_status = tr(idleStatus);
     std::optional<QString> m_errorMessage;
     bool m_quitAfterStop = false;
 

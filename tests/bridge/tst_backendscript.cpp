@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -113,6 +114,8 @@ private slots:
     void fileNames();
     void failures_data();
     void failures();
+    void hostileServers_data();
+    void hostileServers();
     void stopDuringDownload();
     void interruptExitStatus();
     void selectedInstalledEngine_data();
@@ -651,6 +654,66 @@ void BackendScriptTest::failures() {
         QVERIFY2(errors.first().message && errors.first().message->contains(error),
                  qPrintable(result.transcript()));
     }
+}
+
+// A server that never stops, sends past its declared length, hardly sends,
+// or garbles its texts ends the run with a clear error, and the work folder
+// holds no more than the run was allowed to write. The servers stop by
+// themselves at a cap, so a run without these defences fails the test
+// without filling the disk.
+void BackendScriptTest::hostileServers_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("setting"); // "reserve": keep all but 32 MiB free; "stall": a 2 s window
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<qint64>("maxWritten");
+
+    constexpr qint64 mebibyte = 1024 * 1024;
+    QTest::addRow("endless body stops before the reserve")
+        << u"endless/endless.mp4"_s << u"reserve"_s << u"no space left"_s << 32 * mebibyte;
+    QTest::addRow("body past its declared length")
+        << u"overrun/overrun.mp4"_s << QString() << u"more data than it announced"_s << mebibyte;
+    QTest::addRow("trickle") << u"trickle/trickle.mp4"_s << u"stall"_s << u"stopped sending data"_s
+                             << mebibyte;
+    QTest::addRow("carriage return in the reason phrase")
+        << u"badreason/missing.mp4"_s << QString() << u"404"_s << mebibyte;
+}
+
+void BackendScriptTest::hostileServers() {
+    QFETCH(QString, path);
+    QFETCH(QString, setting);
+    QFETCH(QString, error);
+    QFETCH(qint64, maxWritten);
+
+    Toolchain::Environment added;
+    if (setting == u"reserve") {
+        const qint64 available = QStorageInfo(m_scratch.path()).bytesAvailable();
+        QVERIFY(available > maxWritten);
+        added.insert(u"TAPEWELL_TEST_RESERVE_BYTES"_s, QString::number(available - maxWritten));
+        // Other programs on this drive may free space meanwhile; the cap only needs to hold roughly.
+        maxWritten *= 4;
+    } else if (setting == u"stall") {
+        added.insert(u"TAPEWELL_TEST_STALL_SECONDS"_s, u"2"_s);
+    }
+
+    const Run result = run(url(path), DownloadMode::maxQuality, {}, false, BrowserSession::none, added);
+    QVERIFY2(result.undecoded.isEmpty(), qPrintable(result.undecoded.join(u'\n')));
+    QVERIFY2(result.status == 1, qPrintable(result.transcript()));
+    QVERIFY(result.named(u"file"_s).isEmpty());
+    const auto errors = result.named(u"error"_s);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().message->contains(error), qPrintable(result.transcript()));
+    for (const auto& event : result.events) {
+        if (event.event == u"error"_s || event.event == u"warning"_s)
+            QVERIFY2(!event.message.value_or(QString()).contains(u'\r'), qPrintable(*event.message));
+    }
+
+    qint64 written = 0;
+    QDirIterator files(result.work, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        written += files.fileInfo().size();
+    }
+    QVERIFY2(written <= maxWritten, qPrintable(QString::number(written)));
 }
 
 // A stop reaches the whole group; the script ends with 130 and leaves its

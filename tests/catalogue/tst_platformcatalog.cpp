@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -97,6 +99,9 @@ private Q_SLOTS:
         QTest::addRow("version as number") << QByteArray(R"({"engineVersion": 2, "extractors": []})");
         QTest::addRow("extractor not an object")
             << QByteArray(R"({"engineVersion": "2", "extractors": ["a"]})");
+        // Read on the main thread: a pipe would block it for good.
+        QTest::addRow("a pipe") << QByteArray("(pipe)");
+        QTest::addRow("a folder") << QByteArray("(folder)");
     }
 
     void failureKeepsTheOldList() {
@@ -106,7 +111,11 @@ private Q_SLOTS:
         QCOMPARE(before.size(), 2);
 
         const QString bad = m_root.filePath(u"bad-%1.json"_s.arg(QLatin1StringView(QTest::currentDataTag())));
-        if (!contents.isEmpty())
+        if (contents == "(pipe)")
+            QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+        else if (contents == "(folder)")
+            QVERIFY(QDir().mkpath(bad));
+        else if (!contents.isEmpty())
             write(bad, contents);
         QSignalSpy error(&catalog, &PlatformCatalog::loadErrorChanged);
         catalog.reload(bad);

@@ -62,6 +62,19 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// Every file (with its bytes) and folder below `folder`.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries.insert(QDir(folder).relativeFilePath(path),
+                       it.fileInfo().isDir() ? QByteArray("(folder)") : readAll(path));
+    }
+    return entries;
+}
+
 // Everything in an engines folder except the updater's lock file.
 QStringList engineEntries(const QString& support) {
     QStringList entries =
@@ -81,8 +94,11 @@ class EngineUpdateTest : public QObject {
 private:
     QTemporaryDir m_served;
     QTemporaryDir m_work;
+    QTemporaryDir m_tls;
     QProcess m_server;
+    QProcess m_tlsServer;
     QString m_base;
+    QString m_tlsBase; // empty when no certificate could be made
     QString m_resources;
     QString m_bundledVersion;
 
@@ -194,6 +210,32 @@ private:
         }
     }
 
+    // The same files over https, with a certificate made here and trusted by
+    // the updater through SSL_CERT_FILE.
+    void startTlsServer() {
+        const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
+        if (openssl.isEmpty() || !m_tls.isValid())
+            return;
+        const QString certificate = m_tls.filePath(u"cert.pem"_s);
+        const QString key = m_tls.filePath(u"key.pem"_s);
+        QProcess make;
+        make.setProcessChannelMode(QProcess::MergedChannels);
+        make.start(openssl, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s,
+                             u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s,
+                             u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s, key, u"-out"_s, certificate});
+        if (!make.waitForFinished(60000) || make.exitCode() != 0) {
+            qWarning("no test certificate: %s", make.readAll().constData());
+            return;
+        }
+        m_tlsServer.setProcessChannelMode(QProcess::SeparateChannels);
+        m_tlsServer.start(TestSupport::python(), {TestSupport::fixture(u"tls_index_server.py"_s),
+                                                  m_served.path(), certificate, key, m_base});
+        QVERIFY(m_tlsServer.waitForReadyRead(60000));
+        const QByteArray first = m_tlsServer.readLine().trimmed();
+        QVERIFY2(first.startsWith("PORT "), first.constData());
+        m_tlsBase = u"https://127.0.0.1:%1/"_s.arg(QString::fromLatin1(first.mid(5)));
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_served.isValid() && m_work.isValid());
@@ -244,11 +286,15 @@ private Q_SLOTS:
                                             m_served.filePath(u"clip.mp4"_s)});
         QVERIFY(ffmpeg.waitForFinished(60000));
         QCOMPARE(ffmpeg.exitCode(), 0);
+
+        startTlsServer();
     }
 
     void cleanupTestCase() {
         m_server.kill();
         m_server.waitForFinished(5000);
+        m_tlsServer.kill();
+        m_tlsServer.waitForFinished(5000);
     }
 
     // Check, install through the store, and everything that reads the
@@ -469,6 +515,62 @@ private Q_SLOTS:
         }
         // Earlier engines stay.
         QCOMPARE(engineEntries(folder).size(), 2);
+    }
+
+    // An https index or wheel that redirects to plain http is refused: the
+    // checksum would come from, or the wheel through, an answer anyone on the
+    // way could have made. Within https, redirects are followed.
+    void redirectsToPlainHttp_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("index"); // path on the https server
+        QTest::addColumn<bool>("succeeds");
+
+        QTest::addRow("index sent to http: check") << u"check"_s << u"to-http/tls-plain.json"_s << false;
+        QTest::addRow("index sent to http: install") << u"install"_s << u"to-http/tls-plain.json"_s << false;
+        QTest::addRow("wheel sent to http: install") << u"install"_s << u"tls-wheel-to-http.json"_s << false;
+        QTest::addRow("within https: check") << u"check"_s << u"to-https/tls-direct.json"_s << true;
+        QTest::addRow("within https: install") << u"install"_s << u"to-https/tls-direct.json"_s << true;
+    }
+
+    void redirectsToPlainHttp() {
+        QFETCH(QString, action);
+        QFETCH(QString, index);
+        QFETCH(bool, succeeds);
+        if (m_tlsBase.isEmpty())
+            QSKIP("openssl could not make a test certificate");
+
+        // The plain answer names the genuine https wheel with its true checksum:
+        // only the refusal keeps the install from going ahead.
+        writeIndex(u"tls-plain.json"_s, u"2099.1.1"_s, u"tiny1.whl"_s, m_tlsBase + u"tiny1.whl"_s);
+        writeIndex(u"tls-wheel-to-http.json"_s, u"2099.1.1"_s, u"tiny1.whl"_s,
+                   m_tlsBase + u"to-http/tiny1.whl"_s);
+        writeIndex(u"tls-direct.json"_s, u"2099.1.1"_s, u"tiny1.whl"_s, m_tlsBase + u"to-https/tiny1.whl"_s);
+
+        const QString folder =
+            support(u"tls-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        QVERIFY(!startWithBundled(folder).isEmpty());
+        const auto before = snapshot(folder);
+
+        Toolchain::Environment environment = systemEnvironment();
+        environment.insert(u"TAPEWELL_ENGINE_INDEX"_s, m_tlsBase + index);
+        environment.insert(u"SSL_CERT_FILE"_s, m_tls.filePath(u"cert.pem"_s));
+        const Run run = runProcess(TestSupport::python(),
+                                   {u"-I"_s, u"-B"_s, m_resources + u"/engine_update.py"_s, u"--action"_s,
+                                    action, u"--support"_s, folder},
+                                   environment);
+        if (succeeds) {
+            QVERIFY2(run.status == 0, qPrintable(run.describe()));
+            QCOMPARE(run.named(action == u"check"_s ? u"checked"_s : u"installed"_s).size(), 1);
+            if (action == u"install"_s)
+                QCOMPARE(engineEntries(folder).size(), 1);
+            return;
+        }
+        QVERIFY2(run.status == 1, qPrintable(run.describe()));
+        QVERIFY(run.named(u"checked"_s).isEmpty() && run.named(u"installed"_s).isEmpty());
+        QCOMPARE(run.named(u"error"_s).size(), 1);
+        QVERIFY2(run.named(u"error"_s).first().value("message"_L1).toString().contains(u"insecure"_s),
+                 qPrintable(run.describe()));
+        QCOMPARE(snapshot(folder), before);
     }
 
     void stopDuringDownload() {

@@ -107,7 +107,7 @@ private Q_SLOTS:
         int changes = 0;
         store->onEngineChanged = [&changes] { ++changes; };
         bool quitReplied = false;
-        store->replyToQuit = [&quitReplied](bool) { quitReplied = true; };
+        store->desktop.replyToQuit = [&quitReplied](bool) { quitReplied = true; };
 
         store->run(action);
         QVERIFY(store->busy());
@@ -160,7 +160,7 @@ private Q_SLOTS:
     void cancelStopsAndRepliesToQuit() {
         auto store = makeStore(u"wait"_s, {{u"TAPEWELL_FAKE_RELEASE"_s, m_scratch.filePath(u"never"_s)}});
         QList<bool> replies;
-        store->replyToQuit = [&replies](bool proceed) { replies.append(proceed); };
+        store->desktop.replyToQuit = [&replies](bool proceed) { replies.append(proceed); };
         store->run(u"install"_s);
         QTRY_COMPARE_WITH_TIMEOUT(store->status(), u"Waiting…"_s, childTimeout);
         QVERIFY(replies.isEmpty());
@@ -176,7 +176,7 @@ private Q_SLOTS:
     void failedRunStillRepliesToQuit() {
         auto store = makeStore(u"silent-failure"_s);
         QList<bool> replies;
-        store->replyToQuit = [&replies](bool proceed) { replies.append(proceed); };
+        store->desktop.replyToQuit = [&replies](bool proceed) { replies.append(proceed); };
         store->setQuitAfterStop(true);
         store->run(u"install"_s);
         waitIdle(*store);
@@ -186,7 +186,7 @@ private Q_SLOTS:
     void cancelWhileIdleChangesNothing() {
         auto store = makeStore(u"available"_s);
         QList<bool> replies;
-        store->replyToQuit = [&replies](bool proceed) { replies.append(proceed); };
+        store->desktop.replyToQuit = [&replies](bool proceed) { replies.append(proceed); };
         QSignalSpy status(store.get(), &EngineUpdateStore::statusChanged);
         store->cancel();
         QCOMPARE(status.count(), 0);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// What goes wrong out of the user's sight here; quiet unless
+// QT_LOGGING_RULES="tapewell.catalogue.info=true".
+Q_DECLARE_LOGGING_CATEGORY(lcCatalogue)
