@@ -1,16 +1,34 @@
+#include "app/FirstFrameMarker.h"
+#include "app/WindowChrome.h"
+#include "catalogue/PlatformCatalog.h"
+#include "engine/EngineUpdateStore.h"
+#include "platform/PlatformDesktop.h"
+#include "queue/DownloadStore.h"
+#include "skins/SkinStore.h"
+#include "ui/ContentView.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tapewell"));
-    QApplication::setApplicationName(QStringLiteral("Tapewell"));
+    QApplication::setOrganizationName(u"Tapewell"_s);
+    QApplication::setApplicationName(u"Tapewell"_s);
 
-    // Placeholder until the console window lands.
-    QLabel window(QStringLiteral("Tapewell"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(697, 564);
-    window.setWindowTitle(QStringLiteral("Tapewell"));
+    QSettings settings(u"Tapewell"_s, u"Tapewell"_s);
+    DownloadStore store(std::nullopt, &settings);
+    PlatformCatalog catalog;
+    EngineUpdateStore updates;
+    // A new engine brings its own list of sites.
+    updates.onEngineChanged = [&catalog] { catalog.reload(); };
+    SkinStore skins(&settings);
+
+    WindowChrome window(&skins);
+    window.setContent(new ContentView(store, catalog, updates, skins));
+    store.desktop = platformDesktop(&window);
+    FirstFrameMarker::install(window);
     window.show();
     return QApplication::exec();
 }
