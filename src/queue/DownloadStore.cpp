@@ -1,23 +1,20 @@
 #include "queue/DownloadStore.h"
 
 #include "bridge/AppFolders.h"
+#include "bridge/BackendRun.h"
 #include "bridge/DownloadFiles.h"
 #include "bridge/LinkError.h"
-#include "bridge/ProcessRunner.h"
 #include "preview/PreviewStore.h"
 #include "preview/ThumbnailLoader.h"
+#include "queue/QueueLog.h"
 
-#include <QClipboard>
-#include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QSettings>
 #include <QThread>
 
-using namespace Qt::StringLiterals;
+#include <memory>
 
-const QString DownloadStore::folderChooserTitle = u"Where would you like to save the download?"_s;
-const QString DownloadStore::folderChooserConfirm = u"Choose this folder"_s;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -35,7 +32,7 @@ DownloadStore::DownloadStore(std::optional<QString> backend, QSettings* defaults
                              std::optional<QString> temporaryRoot, ToolchainDetector detectToolchain,
                              QObject* parent)
     : QObject(parent)
-    , m_status(u"Ready for your link"_s)
+    , m_status(tr("Ready for your link"))
     , m_detectToolchain(std::move(detectToolchain))
     , m_backend(std::move(backend))
     , m_defaults(defaults)
@@ -46,20 +43,6 @@ DownloadStore::DownloadStore(std::optional<QString> backend, QSettings* defaults
     }
     if (!m_detectToolchain)
         m_detectToolchain = [](const std::optional<QString>& script) { return Toolchain::detect(script); };
-
-    clipboardText = []() -> std::optional<QString> {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            return std::nullopt;
-        const QString text = QGuiApplication::clipboard()->text();
-        return text.isEmpty() ? std::nullopt : std::optional(text);
-    };
-    beep = [] {};
-    confirmPlaylist = [](const PlaylistOffer&) { return PlaylistChoice::single; };
-    replyToQuit = [](bool proceed) {
-        if (proceed && QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                      Qt::QueuedConnection);
-    };
 
     m_preview = new PreviewStore(m_backend, automaticPreview, std::nullopt, this);
     m_preview->detectToolchain = m_detectToolchain;
@@ -86,13 +69,8 @@ DownloadStore::DownloadStore(std::optional<QString> backend, QSettings* defaults
     cleanup->start(QThread::LowestPriority);
 }
 
-DownloadStore::~DownloadStore() {
-    // Children must not outlive the model that would have handled their end.
-    for (const auto* runner : {&m_runner, &m_listRunner, &m_infoRunner}) {
-        if (*runner)
-            (*runner)->cancel();
-    }
-}
+// Dropping the runs stops their children: none outlives the model that would have handled its end.
+DownloadStore::~DownloadStore() = default;
 
 // MARK: derived values
 
@@ -110,13 +88,13 @@ std::optional<QueueItem> DownloadStore::activeItem() const {
 }
 
 bool DownloadStore::canStart() const {
-    if (m_stopping || !m_tools)
+    if (stopping() || !m_tools)
         return false;
-    return !trimmed(m_link).isEmpty() || (!m_busy && waiting() > 0);
+    return !trimmed(m_link).isEmpty() || (!busy() && waiting() > 0);
 }
 
 bool DownloadStore::showsQueue() const {
-    return m_items.size() >= 2 && (m_busy || m_reading || trimmed(m_link).isEmpty());
+    return m_items.size() >= 2 && (busy() || reading() || trimmed(m_link).isEmpty());
 }
 
 void DownloadStore::refreshDerived() {
@@ -139,12 +117,17 @@ void DownloadStore::refreshDerived() {
 // MARK: fields
 
 void DownloadStore::setLink(const QString& link) {
+    changeLink(link, true);
+}
+
+// The store empties the field itself without moving the preview away from the submitted link.
+void DownloadStore::changeLink(const QString& link, bool followPreview) {
     if (m_link == link)
         return;
     m_link = link;
     Q_EMIT linkChanged();
     refreshDerived();
-    if (!m_busy && !m_holdPreview)
+    if (followPreview && !busy())
         m_preview->schedule(m_link, m_browser, false);
 }
 
@@ -153,7 +136,7 @@ void DownloadStore::setBrowser(BrowserSession browser) {
         return;
     m_browser = browser;
     Q_EMIT browserChanged();
-    if (!m_busy)
+    if (!busy())
         m_preview->schedule(m_link, m_browser, false);
 }
 
@@ -180,27 +163,26 @@ void DownloadStore::setDestination(const QString& destination) {
     Q_EMIT destinationChanged();
 }
 
-void DownloadStore::setBusy(bool busy) {
-    if (m_busy == busy)
+void DownloadStore::setPhase(JobPhase phase) {
+    if (m_phase == phase)
         return;
-    m_busy = busy;
-    Q_EMIT busyChanged();
+    const bool wasBusy = busy();
+    const bool wasStopping = stopping();
+    m_phase = phase;
+    if (busy() != wasBusy)
+        Q_EMIT busyChanged();
+    if (stopping() != wasStopping)
+        Q_EMIT stoppingChanged();
     refreshDerived();
 }
 
-void DownloadStore::setStopping(bool stopping) {
-    if (m_stopping == stopping)
+void DownloadStore::setListPhase(ListPhase phase) {
+    if (m_listPhase == phase)
         return;
-    m_stopping = stopping;
-    Q_EMIT stoppingChanged();
-    refreshDerived();
-}
-
-void DownloadStore::setReading(bool reading) {
-    if (m_reading == reading)
-        return;
-    m_reading = reading;
-    Q_EMIT readingChanged();
+    const bool wasReading = reading();
+    m_listPhase = phase;
+    if (reading() != wasReading)
+        Q_EMIT readingChanged();
     refreshDerived();
 }
 
@@ -290,7 +272,7 @@ void DownloadStore::setTools(const std::optional<Toolchain>& tools) {
 // MARK: operations for the window
 
 void DownloadStore::paste() {
-    const std::optional<QString> text = clipboardText ? clipboardText() : std::nullopt;
+    const std::optional<QString> text = desktop.clipboardText ? desktop.clipboardText() : std::nullopt;
     if (!text || text->isEmpty())
         return;
     setLink(trimmed(*text));
@@ -301,16 +283,27 @@ void DownloadStore::add(const QString& text) {
 }
 
 void DownloadStore::chooseFolder() {
-    if (!folderChooser)
+    if (!desktop.chooseFolder)
         return;
     const QPointer<DownloadStore> self(this);
-    folderChooser(FolderRequest{folderChooserTitle, folderChooserConfirm, m_destination},
-                  [self](const std::optional<QString>& folder) {
-                      if (!self || !folder || folder->isEmpty())
-                          return;
-                      self->setDestination(*folder);
-                      self->m_defaults->setValue(destinationKey, *folder);
-                  });
+    // The chooser answers once; a second answer would be the chooser's mistake, not the user's choice.
+    auto answered = std::make_shared<bool>(false);
+    desktop.chooseFolder(Desktop::FolderRequest{tr("Where would you like to save the download?"),
+                                                tr("Choose this folder"), m_destination},
+                         [self, answered](const std::optional<QString>& folder) {
+                             if (std::exchange(*answered, true)) {
+                                 qCInfo(lcQueue) << "Dropped a repeated folder choice";
+                                 return;
+                             }
+                             if (!self) {
+                                 qCInfo(lcQueue) << "Dropped a folder choice: the download store is gone";
+                                 return;
+                             }
+                             if (!folder || folder->isEmpty())
+                                 return;
+                             self->setDestination(*folder);
+                             self->m_defaults->setValue(destinationKey, *folder);
+                         });
 }
 
 // MARK: submission
@@ -334,21 +327,23 @@ void DownloadStore::submit(const QString& text, bool fromField) {
     try {
         url = DownloadFiles::validatedURL(text);
     } catch (const LinkError& error) {
-        if (!m_busy && !m_reading) {
+        qCInfo(lcQueue) << "Refused a text that is not a link:" << text;
+        if (!busy() && !reading()) {
             setErrorMessage(error.errorDescription());
-            setStatus(u"Download not started"_s);
+            setStatus(tr("Download not started"));
         } else {
-            appendDetail(u"Not added to the queue (not a link): "_s + text);
-            if (beep)
-                beep();
+            appendDetail(tr("Not added to the queue (not a link): %1").arg(text));
+            if (desktop.beep)
+                desktop.beep();
         }
         return;
     }
 
     setTools(detect());
     if (!m_tools) {
+        qCInfo(lcQueue) << "Refused a link: no runtime to download it with";
         setErrorMessage(LinkError(LinkError::missingTools).errorDescription());
-        setStatus(u"Download not started"_s);
+        setStatus(tr("Download not started"));
         return;
     }
 
@@ -369,11 +364,8 @@ void DownloadStore::submit(const QString& text, bool fromField) {
         playlistCount = metadata->playlistCount;
     }
 
-    if (fromField) {
-        m_holdPreview = true;
-        setLink(QString());
-        m_holdPreview = false;
-    }
+    if (fromField)
+        changeLink(QString(), false);
 
     if (mightBePlaylist(url) || (playlistCount && *playlistCount >= 2))
         readPlaylist(item);
@@ -388,7 +380,7 @@ void DownloadStore::enqueue(const QList<QueueItem>& items) {
         return item.state == QueueItem::State::waiting || item.state == QueueItem::State::active;
     });
     QList<QueueItem> queue = m_items;
-    if (!m_busy && runOut) {
+    if (!busy() && runOut) {
         // A finished queue gives way to the new one; only the new items' pictures stay.
         queue.clear();
         QHash<QUuid, QImage> kept;

@@ -2,6 +2,7 @@
 
 #include "bridge/BackendEvent.h"
 #include "bridge/BrowserSession.h"
+#include "bridge/Desktop.h"
 #include "bridge/DownloadMode.h"
 #include "bridge/Toolchain.h"
 #include "preview/PreviewStore.h"
@@ -22,7 +23,7 @@
 #include <optional>
 #include <utility>
 
-class ProcessRunner;
+class BackendRun;
 class QSettings;
 
 // The download queue and everything the window shows about it: the link
@@ -66,18 +67,6 @@ class DownloadStore final : public QObject {
 public:
     using ToolchainDetector = std::function<std::optional<Toolchain>(const std::optional<QString>& backend)>;
 
-    // What the folder chooser shows.
-    struct FolderRequest {
-        QString title;
-        QString confirm;
-        QString start;
-        bool operator==(const FolderRequest&) const = default;
-    };
-    // Shows the chooser without blocking and later calls `done` once, with the
-    // chosen folder or nothing when cancelled.
-    using FolderChooser =
-        std::function<void(const FolderRequest& request, std::function<void(std::optional<QString>)> done)>;
-
     static constexpr qsizetype detailsLimit = 30000;
     static constexpr int thumbnailWidth = 320;
     static constexpr int thumbnailHeight = 180;
@@ -96,9 +85,9 @@ public:
     [[nodiscard]] PreviewStore* preview() const { return m_preview; }
     [[nodiscard]] DownloadMode mode() const { return m_mode; }
     [[nodiscard]] const QString& destination() const { return m_destination; }
-    [[nodiscard]] bool busy() const { return m_busy; }
-    [[nodiscard]] bool stopping() const { return m_stopping; }
-    [[nodiscard]] bool reading() const { return m_reading; }
+    [[nodiscard]] bool busy() const { return m_phase != JobPhase::idle; }
+    [[nodiscard]] bool stopping() const { return m_phase == JobPhase::stopping; }
+    [[nodiscard]] bool reading() const { return m_listPhase == ListPhase::listing; }
     [[nodiscard]] bool paused() const { return m_paused; }
     [[nodiscard]] const QString& status() const { return m_status; }
     [[nodiscard]] const QString& title() const { return m_title; }
@@ -148,19 +137,12 @@ public:
     // The 320 x 180 cover-and-centre picture for queue rows (display size 160 x 90).
     static QImage queueThumbnail(const QImage& image);
 
-    // What the store needs from the desktop. The defaults are safe without a
-    // window: the clipboard of a QGuiApplication (nothing otherwise), no
-    // folder chooser (as if cancelled), a silent beep, the playlist question
-    // answered `single` (the submitted link is queued, nothing is lost), and a
-    // granted postponed quit that quits the event loop. The app replaces them.
-    std::function<std::optional<QString>()> clipboardText;
-    FolderChooser folderChooser;
-    std::function<void()> beep;
-    std::function<PlaylistChoice(const PlaylistOffer& offer)> confirmPlaylist;
-    std::function<void(bool proceed)> replyToQuit;
-
-    static const QString folderChooserTitle;
-    static const QString folderChooserConfirm;
+    // What the store needs from the desktop: the clipboard (paste), the
+    // folder chooser, the beep for refused links, the playlist question and
+    // the answer to a quit that waited for the job. The app sets it; empty
+    // members mean no desktop: nothing to paste, the chooser cancelled, no
+    // beep, the submitted link queued alone instead of asking, no quit reply.
+    Desktop desktop;
 
 Q_SIGNALS:
     void linkChanged();
@@ -190,15 +172,31 @@ Q_SIGNALS:
     void queueSummaryChanged();
 
 private:
+    // Where the download job is. `busy` is every phase but idle, `stopping` is stopping.
+    enum class JobPhase {
+        idle,        // no job
+        downloading, // the backend runs
+        placing,     // the finished file moves into the destination folder
+        stopping,    // a stop was asked for: the backend has been told to end, or
+                     // the placing, which cannot be cut short, ends first
+    };
+    // Where playlist intake is. `reading` is listing.
+    enum class ListPhase {
+        idle,
+        listing, // the backend lists a playlist
+        asking,  // the playlist question is open; further playlist links wait
+    };
+
     // Submission and queueing.
     void submit(const QString& text, bool fromField);
     void enqueue(const QList<QueueItem>& items);
     std::optional<Toolchain> detect() const;
     bool keepAV1Setting() const;
+    void changeLink(const QString& link, bool followPreview);
 
     // The running job.
-    void begin(const QueueItem& item);
-    void receive(const QString& line);
+    std::optional<QString> begin(const QueueItem& item);
+    void receive(const QString& line, const std::optional<BackendEvent>& event);
     void updateActive(const std::function<void(QueueItem&)>& change);
     void appendDetail(const QString& text);
     void syncScreen();
@@ -207,23 +205,30 @@ private:
                    const QString& source);
     void complete(QueueItem::State state, const std::optional<QString>& file,
                   const std::optional<QString>& message);
+    bool closeActive(QueueItem::State state, const std::optional<QString>& file,
+                     const std::optional<QString>& message);
+    bool startNext();
     void runNext();
+    void settleQueue();
 
     // Playlists.
     void readPlaylist(const QueueItem& item);
-    void receiveList(const QString& line);
-    void listFinished(const QueueItem& item);
+    void readPendingLists();
+    void receiveList(const QString& line, const std::optional<BackendEvent>& event);
+    void listFinished(const QueueItem& item, int status);
+    void askAboutPlaylist(const QueueItem& item, const QString& title, const QList<PlaylistEntry>& entries);
+    void playlistAnswered(const QueueItem& item, const QList<PlaylistEntry>& entries, PlaylistChoice choice);
 
     // Background item information and thumbnails.
     void loadMissingInfo();
-    void receiveInfo(const QString& line, const QUuid& id);
+    void receiveInfo(const QString& line, const std::optional<BackendEvent>& event, const QUuid& id);
+    void infoFinished(const QUuid& id, int status);
     void loadThumbnails();
     void fetchNextThumbnail();
 
     void setDestination(const QString& destination);
-    void setBusy(bool busy);
-    void setStopping(bool stopping);
-    void setReading(bool reading);
+    void setPhase(JobPhase phase);
+    void setListPhase(ListPhase phase);
     void setPaused(bool paused);
     void setStatus(const QString& status);
     void setTitle(const QString& title);
@@ -254,9 +259,8 @@ private:
     PreviewStore* m_preview = nullptr;
     DownloadMode m_mode = DownloadMode::maxQuality;
     QString m_destination;
-    bool m_busy = false;
-    bool m_stopping = false;
-    bool m_reading = false;
+    JobPhase m_phase = JobPhase::idle;
+    ListPhase m_listPhase = ListPhase::idle;
     bool m_paused = false;
     QString m_status;
     QString m_title;
@@ -272,25 +276,25 @@ private:
 
     ToolchainDetector m_detectToolchain;
     std::optional<Toolchain> m_tools;
-    std::unique_ptr<ProcessRunner> m_runner;
+    std::unique_ptr<BackendRun> m_run;
     std::optional<QString> m_finalFile;
     std::optional<QString> m_jobDestination;
+    // The item remove() asked to drop once its job has ended.
+    std::optional<QUuid> m_dropWhenEnded;
     std::optional<QString> m_backend;
     QSettings* m_defaults = nullptr;
     std::unique_ptr<QSettings> m_ownDefaults;
     QString m_temporaryRoot;
-    bool m_holdPreview = false;
-    std::unique_ptr<ProcessRunner> m_listRunner;
+    std::unique_ptr<BackendRun> m_listRun;
     std::optional<std::pair<QString, QList<PlaylistEntry>>> m_listFound;
     QList<QueueItem> m_pendingLists;
-    std::unique_ptr<ProcessRunner> m_infoRunner;
+    // Tells the open playlist question's answer from a stale one.
+    quint64 m_question = 0;
+    std::unique_ptr<BackendRun> m_infoRun;
     QSet<QUuid> m_infoTried;
     bool m_thumbnailTask = false;
     QPointer<ThumbnailLoader> m_thumbnailFetch;
     QSet<QUuid> m_thumbnailTried;
-    bool m_removeActive = false;
-    // complete() is handing the queue to its next item; a job that cannot
-    // start completes inside that hand-over and only asks for another turn.
-    bool m_handingOver = false;
-    bool m_handOverAgain = false;
+    // The item whose picture the loop fetched last; no item before it needs one.
+    QUuid m_thumbnailPassed;
 };

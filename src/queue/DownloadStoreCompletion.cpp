@@ -1,9 +1,9 @@
 // The end of a job: stopped, failed, or a file to place; then the next item.
+#include "bridge/BackendRun.h"
 #include "bridge/DownloadFiles.h"
 #include "bridge/FileError.h"
 #include "bridge/LinkError.h"
 #include "bridge/MainThread.h"
-#include "bridge/ProcessRunner.h"
 #include "queue/DownloadStore.h"
 
 #include <QDir>
@@ -16,35 +16,30 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int interruptedStatus = 130;
-
-} // namespace
-
 QString DownloadStore::friendlyError(const QString& message) {
     const QString notWritable =
-        u"The destination folder is not writable. Choose another folder and try again."_s;
-    const QString noAccess = u"This video requires access or is no longer public."_s;
-    const QString login =
-        u"This video requires a login or is private. If you have access, choose your browser in More options."_s;
-    const QString blocked = u"The website is blocking this download. Try later; yt-dlp may need an update."_s;
+        tr("The destination folder is not writable. Choose another folder and try again.");
+    const QString noAccess = tr("This video requires access or is no longer public.");
+    const QString login = tr("This video requires a login or is private. If you have access, choose your "
+                             "browser in More options.");
+    const QString blocked =
+        tr("The website is blocking this download. Try later; yt-dlp may need an update.");
     const std::array<std::pair<QString, QString>, 14> rows{{
         {u"read-only file system"_s, notWritable},
         {u"permission denied"_s, notWritable},
-        {u"drm"_s, u"This video is protected with DRM and cannot be downloaded."_s},
+        {u"drm"_s, tr("This video is protected with DRM and cannot be downloaded.")},
         {u"401"_s, noAccess},
         {u"unauthorized"_s, noAccess},
-        {u"unsupported url"_s, u"This link is not supported yet. Try the direct video link."_s},
+        {u"unsupported url"_s, tr("This link is not supported yet. Try the direct video link.")},
         {u"sign in"_s, login},
         {u"login"_s, login},
         {u"private video"_s, login},
-        {u"403"_s,
-         u"The website refused this download, also after three attempts. Try again later; an engine update (Updates) may help."_s},
+        {u"403"_s, tr("The website refused this download, also after three attempts. Try again later; an "
+                      "engine update (Updates) may help.")},
         {u"429"_s, blocked},
         {u"bot"_s, blocked},
-        {u"requested format"_s, u"This format is not available. Choose Max or Original."_s},
-        {u"no space left"_s, u"There is not enough free space. Choose a folder on another drive."_s},
+        {u"requested format"_s, tr("This format is not available. Choose Max or Original.")},
+        {u"no space left"_s, tr("There is not enough free space. Choose a folder on another drive.")},
     }};
     const QString lower = message.toLower();
     for (const auto& [fragment, text] : rows) {
@@ -55,17 +50,17 @@ QString DownloadStore::friendlyError(const QString& message) {
 }
 
 void DownloadStore::finished(int status) {
-    m_runner.reset();
+    m_run.reset();
     setTransfer(QString());
 
-    if (m_stopping || status == interruptedStatus) {
-        setBusy(false);
+    if (stopping() || status == BackendRun::stoppedStatus) {
+        setPhase(JobPhase::idle);
         setErrorMessage(std::nullopt);
         setProgress(std::nullopt);
-        if (m_removeActive) {
-            setStatus(u"Removed from the queue"_s);
+        if (m_dropWhenEnded) {
+            setStatus(tr("Removed from the queue"));
         } else {
-            setStatus(u"Download stopped"_s);
+            setStatus(tr("Download stopped"));
             setPaused(true);
         }
         complete(QueueItem::State::stopped, std::nullopt, std::nullopt);
@@ -73,7 +68,8 @@ void DownloadStore::finished(int status) {
     }
 
     if (status == 0 && m_finalFile && m_work && m_jobDestination) {
-        setStatus(u"Saving to your folder…"_s);
+        setPhase(JobPhase::placing);
+        setStatus(tr("Saving to your folder…"));
         setProgress(std::nullopt);
         const QString file = *m_finalFile;
         const QString work = *m_work;
@@ -99,36 +95,46 @@ void DownloadStore::finished(int status) {
         return;
     }
 
-    setBusy(false);
-    setStatus(u"Download failed"_s);
+    setPhase(JobPhase::idle);
+    setStatus(tr("Download failed"));
     setProgress(std::nullopt);
     if (!m_errorMessage) {
         setErrorMessage(status == 0 ? LinkError(LinkError::missingFile).errorDescription()
-                                    : u"The download tool stopped. Check the details for the cause."_s);
+                                    : tr("The download tool stopped. Check the details for the cause."));
     }
     complete(QueueItem::State::failed, std::nullopt, m_errorMessage);
 }
 
 void DownloadStore::published(const std::optional<QString>& file, const std::optional<QString>& problem,
                               const QString& source) {
-    setBusy(false);
+    setPhase(JobPhase::idle);
     if (!file) {
-        setStatus(u"Could not save the file"_s);
+        setStatus(tr("Could not save the file"));
         setErrorMessage(problem);
-        appendDetail(u"The file is retained at: "_s + source);
+        appendDetail(tr("The file is retained at: %1").arg(source));
         complete(QueueItem::State::failed, std::nullopt, problem);
         return;
     }
     setResult(file);
     setProgress(1.0);
-    setStatus(u"Saved on your Mac"_s);
+    setStatus(tr("Saved on your Mac"));
     setErrorMessage(std::nullopt);
     complete(QueueItem::State::saved, file, std::nullopt);
 }
 
+// Ends the active item's job and hands the queue on to the next item.
 void DownloadStore::complete(QueueItem::State state, const std::optional<QString>& file,
                              const std::optional<QString>& message) {
-    const std::optional<QueueItem> active = activeItem();
+    if (!closeActive(state, file, message))
+        return;
+    startNext();
+    settleQueue();
+}
+
+// Gives the active item its end and keeps the job's log. False when a quit
+// was waiting for this: it has its answer, and nothing else may start.
+bool DownloadStore::closeActive(QueueItem::State state, const std::optional<QString>& file,
+                                const std::optional<QString>& message) {
     updateActive([state, &file, &message](QueueItem& item) {
         item.state = state;
         item.file = file;
@@ -148,39 +154,30 @@ void DownloadStore::complete(QueueItem::State state, const std::optional<QString
             log.write(m_details.toUtf8());
     }
 
-    if (m_removeActive && active) {
+    if (const std::optional<QUuid> dropped = std::exchange(m_dropWhenEnded, std::nullopt)) {
         QList<QueueItem> items = m_items;
-        items.removeIf([&active](const QueueItem& item) { return item.id() == active->id(); });
+        items.removeIf([&dropped](const QueueItem& item) { return item.id() == *dropped; });
         setItems(items);
         QHash<QUuid, QImage> thumbnails = m_thumbnails;
-        thumbnails.remove(active->id());
+        thumbnails.remove(*dropped);
         setThumbnails(thumbnails);
-        m_removeActive = false;
     }
-    setStopping(false);
 
     if (m_quitAfterStop) {
-        if (replyToQuit)
-            replyToQuit(true);
-        return;
+        if (desktop.replyToQuit)
+            desktop.replyToQuit(true);
+        return false;
     }
+    return true;
+}
 
-    // A row of items that cannot start would otherwise nest one call per item.
-    if (m_handingOver) {
-        m_handOverAgain = true;
+// Once the queue has moved on and nothing runs: the screen of an idle queue.
+void DownloadStore::settleQueue() {
+    if (busy())
         return;
-    }
-    m_handingOver = true;
-    do {
-        m_handOverAgain = false;
-        runNext();
-    } while (m_handOverAgain);
-    m_handingOver = false;
-    if (!m_busy)
-        syncScreen();
-    const bool anyWaiting = waiting() > 0;
-    if (!m_busy && m_items.size() >= 2 && !anyWaiting) {
-        setStatus(u"Queue finished · "_s + queueSummary());
+    syncScreen();
+    if (m_items.size() >= 2 && waiting() == 0) {
+        setStatus(tr("Queue finished · %1").arg(queueSummary()));
         for (auto item = m_items.crbegin(); item != m_items.crend(); ++item) {
             if (item->state == QueueItem::State::saved) {
                 if (item->file)

@@ -1,17 +1,15 @@
 // Background information for queued items, one at a time.
-#include "bridge/DownloadFiles.h"
+#include "bridge/BackendRun.h"
 #include "bridge/FileError.h"
 #include "bridge/LinkError.h"
-#include "bridge/MainThread.h"
-#include "bridge/ProcessRunner.h"
 #include "preview/VideoMetadata.h"
 #include "queue/DownloadStore.h"
-
+#include "queue/QueueLog.h"
 
 using namespace Qt::StringLiterals;
 
 void DownloadStore::loadMissingInfo() {
-    if (m_infoRunner || !m_tools)
+    if (m_infoRun || !m_tools)
         return;
     const auto next = std::find_if(m_items.cbegin(), m_items.cend(), [this](const QueueItem& item) {
         return !item.hasInfo && item.state == QueueItem::State::waiting && !m_infoTried.contains(item.id());
@@ -19,46 +17,47 @@ void DownloadStore::loadMissingInfo() {
     if (next == m_items.cend())
         return;
     const QueueItem item = *next;
-    QString work;
     try {
-        work = DownloadFiles::createWork(item.destination, m_temporaryRoot);
+        m_infoRun = BackendRun::create(
+            *m_tools, {item.url, DownloadMode::maxQuality, item.browser, false, BackendRun::Kind::preview},
+            item.destination, m_temporaryRoot);
     } catch (const LinkError&) {
+        // Not marked as tried: the next call considers the item again.
         return;
     } catch (const FileError&) {
         return;
     }
 
-    m_infoTried.insert(item.id());
-    QStringList arguments = m_tools->arguments(item.url, DownloadMode::maxQuality, work, item.browser, false);
-    arguments << u"--preview"_s;
-
-    m_infoRunner = std::make_unique<ProcessRunner>();
-    const QPointer<DownloadStore> self(this);
     const QUuid id = item.id();
-    m_infoRunner->run(
-        m_tools->python, arguments, m_tools->environment,
-        [self, id](const QString& line) {
-            postToMain(self, [line, id](DownloadStore* store) { store->receiveInfo(line, id); });
-        },
-        [self](int) {
-            postToMain(self, [](DownloadStore* store) {
-                store->m_infoRunner.reset();
-                store->loadMissingInfo();
+    m_infoTried.insert(id);
+    connect(m_infoRun.get(), &BackendRun::lineReceived, this,
+            [this, id](const QString& line, const std::optional<BackendEvent>& event) {
+                receiveInfo(line, event, id);
             });
-        });
+    connect(m_infoRun.get(), &BackendRun::finished, this,
+            [this, id](int status) { infoFinished(id, status); });
+    m_infoRun->start();
 }
 
-void DownloadStore::receiveInfo(const QString& line, const QUuid& id) {
-    const std::optional<BackendEvent> event = BackendEvent::decode(line);
-    if (!event || event->event != u"preview"_s)
+void DownloadStore::receiveInfo(const QString& line, const std::optional<BackendEvent>& event,
+                                const QUuid& id) {
+    if (!event) {
+        qCDebug(lcQueue) << "Lookup output that is not an event:" << line;
+        return;
+    }
+    if (event->event != u"preview"_s)
         return;
     const std::optional<VideoMetadata> metadata = VideoMetadata::decode(line);
-    if (!metadata)
+    if (!metadata) {
+        qCDebug(lcQueue) << "Lookup metadata that cannot be read:" << line;
         return;
+    }
     const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
                                     [&id](const QueueItem& item) { return item.id() == id; });
-    if (found == m_items.cend())
+    if (found == m_items.cend()) {
+        qCInfo(lcQueue) << "Dropped information for a queue item that was removed meanwhile";
         return;
+    }
 
     QList<QueueItem> items = m_items;
     QueueItem& item = items[std::distance(m_items.cbegin(), found)];
@@ -71,4 +70,14 @@ void DownloadStore::receiveInfo(const QString& line, const QUuid& id) {
     item.hasInfo = true;
     setItems(items);
     loadThumbnails();
+}
+
+void DownloadStore::infoFinished(const QUuid& id, int status) {
+    m_infoRun.reset();
+    const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
+                                    [&id](const QueueItem& item) { return item.id() == id; });
+    // Not retried: the row keeps its link as its title.
+    if (found != m_items.cend() && !found->hasInfo)
+        qCInfo(lcQueue) << "No information for queued link" << found->url << "- status" << status;
+    loadMissingInfo();
 }

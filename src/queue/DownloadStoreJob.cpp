@@ -1,13 +1,10 @@
 // The running job: its start, its event lines, and the details log.
-#include "bridge/DownloadFiles.h"
+#include "bridge/BackendRun.h"
 #include "bridge/FileError.h"
 #include "bridge/LinkError.h"
-#include "bridge/MainThread.h"
-#include "bridge/ProcessRunner.h"
 #include "preview/PreviewStore.h"
 #include "queue/DownloadStore.h"
 
-#include <QDir>
 #include <QLocale>
 #include <QTextBoundaryFinder>
 
@@ -48,21 +45,23 @@ QString DownloadStore::transferText(const BackendEvent& event) {
     QStringList parts;
     if (event.speed && *event.speed > 0) {
         if (const std::optional<qint64> speed = wholeNumber(*event.speed))
-            parts << QLocale().formattedDataSize(*speed, 1, QLocale::DataSizeSIFormat) + u"/s"_s;
+            parts << tr("%1/s").arg(QLocale().formattedDataSize(*speed, 1, QLocale::DataSizeSIFormat));
     }
     if (event.eta && *event.eta >= 0) {
         if (const std::optional<qint64> seconds = wholeNumber(*event.eta)) {
             const qint64 n = *seconds;
             if (n < 60)
-                parts << QString::number(n) + u" sec left"_s;
+                parts << tr("%1 sec left").arg(n);
             else
-                parts << QString::number(n / 60) + u" min "_s + QString::number(n % 60) + u" sec left"_s;
+                parts << tr("%1 min %2 sec left").arg(n / 60).arg(n % 60);
         }
     }
     return parts.join(u" · "_s);
 }
 
-void DownloadStore::begin(const QueueItem& item) {
+// Starts the job of an item that runNext() has just made active; the reason
+// when it cannot start.
+std::optional<QString> DownloadStore::begin(const QueueItem& item) {
     setResult(std::nullopt);
     setErrorMessage(std::nullopt);
     setProgress(std::nullopt);
@@ -70,57 +69,39 @@ void DownloadStore::begin(const QueueItem& item) {
     setWork(std::nullopt);
     m_finalFile.reset();
 
-    const auto failToStart = [this](const QString& message) {
-        setErrorMessage(message);
-        setStatus(u"Download not started"_s);
-        complete(QueueItem::State::failed, std::nullopt, message);
-    };
-
     setTools(detect());
-    if (!m_tools) {
-        failToStart(LinkError(LinkError::missingTools).errorDescription());
-        return;
-    }
-    QString work;
+    if (!m_tools)
+        return LinkError(LinkError::missingTools).errorDescription();
+    std::unique_ptr<BackendRun> run;
     try {
-        work = DownloadFiles::createWork(item.destination, m_temporaryRoot);
+        run = BackendRun::create(
+            *m_tools, {item.url, item.mode, item.browser, item.keepAV1, BackendRun::Kind::download},
+            item.destination, m_temporaryRoot);
     } catch (const LinkError& error) {
-        failToStart(error.errorDescription());
-        return;
+        return error.errorDescription();
     } catch (const FileError& error) {
-        failToStart(error.message());
-        return;
+        return error.message();
     }
 
-    setWork(work);
+    setWork(run->work());
     m_jobDestination = item.destination;
-    setTitle(item.title == item.url ? u"Fetching video…"_s : item.title);
-    setStatus(u"Reading link…"_s);
+    setTitle(item.title == item.url ? tr("Fetching video…") : item.title);
+    setStatus(tr("Reading link…"));
     setTransfer(QString());
-    setStopping(false);
-    setBusy(true);
+    setPhase(JobPhase::downloading);
 
     if (m_items.size() == 1 && m_preview->source() != item.url)
         m_preview->schedule(item.url, item.browser, true);
 
-    Toolchain::Environment environment = m_tools->environment;
-    environment.insert(u"TMPDIR"_s, QDir(work).filePath(u"tmp"_s));
-    const QStringList arguments = m_tools->arguments(item.url, item.mode, work, item.browser, item.keepAV1);
-
-    m_runner = std::make_unique<ProcessRunner>();
-    const QPointer<DownloadStore> self(this);
-    m_runner->run(
-        m_tools->python, arguments, environment,
-        [self](const QString& line) {
-            postToMain(self, [line](DownloadStore* store) { store->receive(line); });
-        },
-        [self](int status) {
-            postToMain(self, [status](DownloadStore* store) { store->finished(status); });
-        });
+    m_run = std::move(run);
+    connect(m_run.get(), &BackendRun::lineReceived, this, &DownloadStore::receive);
+    connect(m_run.get(), &BackendRun::finished, this, &DownloadStore::finished);
+    m_run->start();
+    return std::nullopt;
 }
 
-void DownloadStore::receive(const QString& line) {
-    const std::optional<BackendEvent> decoded = BackendEvent::decode(line);
+void DownloadStore::receive(const QString& line, const std::optional<BackendEvent>& decoded) {
+    // Plain output of the tools belongs in the details log.
     if (!decoded) {
         appendDetail(line);
         return;
@@ -138,40 +119,39 @@ void DownloadStore::receive(const QString& line) {
 
     const QString& name = event.event;
     if (name == u"progress"_s) {
-        if (m_stopping)
+        if (stopping())
             return;
         if (event.height) {
             const qint64 height = *event.height;
             updateActive([height](QueueItem& item) { item.height = height; });
         }
         if (event.status == u"downloading"_s) {
-            setStatus(event.height ? u"Downloading · "_s + QString::number(*event.height) + u"p"_s
-                                   : u"Downloading"_s);
+            setStatus(event.height ? tr("Downloading · %1p").arg(*event.height) : tr("Downloading"));
             std::optional<double> fraction;
             if (event.total && *event.total > 0 && event.downloaded)
                 fraction = std::clamp(*event.downloaded / *event.total, 0.0, 1.0);
             setProgress(fraction);
             setTransfer(transferText(event));
         } else {
-            setStatus(u"Download received · finishing…"_s);
+            setStatus(tr("Download received · finishing…"));
             setProgress(std::nullopt);
             setTransfer(QString());
         }
     } else if (name == u"processing"_s) {
-        if (m_stopping)
+        if (stopping())
             return;
-        setStatus(u"Merging files or converting audio…"_s);
+        setStatus(tr("Merging files or converting audio…"));
         setProgress(std::nullopt);
         setTransfer(QString());
     } else if (name == u"converting"_s) {
-        if (m_stopping)
+        if (stopping())
             return;
-        setStatus(event.message.value_or(u"Creating MP4…"_s));
+        setStatus(event.message.value_or(tr("Creating MP4…")));
         setProgress(event.progress);
-        setTransfer(u"Converting with your Mac’s video encoder"_s);
+        setTransfer(tr("Converting with your Mac’s video encoder"));
     } else if (name == u"retry"_s) {
         setErrorMessage(std::nullopt);
-        setStatus(event.message.value_or(u"Trying again…"_s));
+        setStatus(event.message.value_or(tr("Trying again…")));
         setProgress(std::nullopt);
         setTransfer(QString());
         if (event.message)
@@ -219,7 +199,7 @@ void DownloadStore::syncScreen() {
         m_preview->schedule(QString(), m_browser, false);
         setResult(std::nullopt);
         setErrorMessage(std::nullopt);
-        setStatus(u"Ready for your link"_s);
+        setStatus(tr("Ready for your link"));
     } else if (m_items.size() == 1 && m_preview->source() != m_items.first().url) {
         const QueueItem& item = m_items.first();
         m_preview->schedule(item.url, item.browser, true);

@@ -1,12 +1,11 @@
 // Playlist intake: list a playlist link, ask, and queue its entries.
-#include "bridge/DownloadFiles.h"
+#include "bridge/BackendRun.h"
 #include "bridge/FileError.h"
 #include "bridge/LinkError.h"
-#include "bridge/MainThread.h"
-#include "bridge/ProcessRunner.h"
 #include "queue/DownloadStore.h"
+#include "queue/PlaylistQuestion.h"
+#include "queue/QueueLog.h"
 
-#include <QDir>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -40,8 +39,9 @@ bool DownloadStore::mightBePlaylist(const QString& text) {
     return false;
 }
 
+// Lists one playlist link; while another is listed or asked about, the link waits its turn.
 void DownloadStore::readPlaylist(const QueueItem& item) {
-    if (m_reading) {
+    if (m_listPhase != ListPhase::idle) {
         m_pendingLists.append(item);
         return;
     }
@@ -49,9 +49,10 @@ void DownloadStore::readPlaylist(const QueueItem& item) {
         enqueue({item});
         return;
     }
-    QString work;
+    std::unique_ptr<BackendRun> run;
     try {
-        work = DownloadFiles::createWork(item.destination, m_temporaryRoot);
+        run = BackendRun::create(*m_tools, {item.url, item.mode, item.browser, false, BackendRun::Kind::list},
+                                 item.destination, m_temporaryRoot);
     } catch (const LinkError&) {
         enqueue({item});
         return;
@@ -60,87 +61,114 @@ void DownloadStore::readPlaylist(const QueueItem& item) {
         return;
     }
 
-    setReading(true);
-    if (!m_busy) {
-        setStatus(u"Reading playlist…"_s);
+    setListPhase(ListPhase::listing);
+    if (!busy()) {
+        setStatus(tr("Reading playlist…"));
         setErrorMessage(std::nullopt);
         setResult(std::nullopt);
     }
     m_listFound.reset();
 
-    Toolchain::Environment environment = m_tools->environment;
-    environment.insert(u"TMPDIR"_s, QDir(work).filePath(u"tmp"_s));
-    QStringList arguments = m_tools->arguments(item.url, item.mode, work, item.browser, false);
-    arguments << u"--list"_s;
-
-    m_listRunner = std::make_unique<ProcessRunner>();
-    const QPointer<DownloadStore> self(this);
-    m_listRunner->run(
-        m_tools->python, arguments, environment,
-        [self](const QString& line) {
-            postToMain(self, [line](DownloadStore* store) { store->receiveList(line); });
-        },
-        [self, item](int) { postToMain(self, [item](DownloadStore* store) { store->listFinished(item); }); });
+    m_listRun = std::move(run);
+    connect(m_listRun.get(), &BackendRun::lineReceived, this, &DownloadStore::receiveList);
+    connect(m_listRun.get(), &BackendRun::finished, this,
+            [this, item](int status) { listFinished(item, status); });
+    m_listRun->start();
 }
 
-void DownloadStore::receiveList(const QString& line) {
-    const std::optional<BackendEvent> event = BackendEvent::decode(line);
-    if (!event)
+// Links that waited for the listing or the question before them, in order. A
+// link that cannot be listed is queued at once and the next one gets its turn.
+void DownloadStore::readPendingLists() {
+    while (m_listPhase == ListPhase::idle && !m_pendingLists.isEmpty())
+        readPlaylist(m_pendingLists.takeFirst());
+}
+
+void DownloadStore::receiveList(const QString& line, const std::optional<BackendEvent>& event) {
+    if (!event) {
+        qCDebug(lcQueue) << "Listing output that is not an event:" << line;
         return;
+    }
     if (event->event == u"playlist"_s && event->entries)
         m_listFound = std::pair(event->title.value_or(QString()), *event->entries);
     else if (event->event == u"error"_s && event->message)
         appendDetail(*event->message);
 }
 
-void DownloadStore::listFinished(const QueueItem& item) {
-    setReading(false);
-    m_listRunner.reset();
+void DownloadStore::listFinished(const QueueItem& item, int status) {
+    m_listRun.reset();
+    setListPhase(ListPhase::idle);
     const auto found = std::exchange(m_listFound, std::nullopt);
 
     if (!found) {
-        appendDetail(u"The playlist could not be read; the link itself is downloaded."_s);
+        qCInfo(lcQueue) << "No playlist listed for" << item.url << "- status" << status;
+        appendDetail(tr("The playlist could not be read; the link itself is downloaded."));
         enqueue({item});
     } else if (found->second.size() < 2) {
         enqueue({item});
     } else {
-        const std::optional<QUrlQuery> query = queryOf(item.url);
-        const bool videoInList = query && query->hasQueryItem(u"v"_s);
-        const PlaylistOffer offer{found->first, found->second.size(), videoInList};
-        // The question may spin an event loop of its own; the store may be gone afterwards.
-        const QPointer<DownloadStore> self(this);
-        const PlaylistChoice choice = confirmPlaylist ? confirmPlaylist(offer) : PlaylistChoice::cancel;
-        if (!self)
-            return;
-        if (choice != PlaylistChoice::single && m_thumbnails.contains(item.id())) {
-            // The submitted link itself is not queued, so neither is its preview picture.
-            QHash<QUuid, QImage> thumbnails = m_thumbnails;
-            thumbnails.remove(item.id());
-            setThumbnails(thumbnails);
-        }
-        switch (choice) {
-        case PlaylistChoice::all: {
-            QList<QueueItem> entries;
-            entries.reserve(found->second.size());
-            for (const PlaylistEntry& entry : found->second) {
-                entries.append(QueueItem(entry.url, entry.title, entry.creator.value_or(QString()),
-                                         entry.duration, entry.thumbnail, item.mode, item.browser,
-                                         item.destination, item.keepAV1, QueueItem::State::waiting,
-                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
-            }
-            enqueue(entries);
-            break;
-        }
-        case PlaylistChoice::single:
-            enqueue({item});
-            break;
-        case PlaylistChoice::cancel:
-            if (!m_busy)
-                setStatus(u"Ready for your link"_s);
-            break;
-        }
+        askAboutPlaylist(item, found->first, found->second);
+        return;
     }
+    readPendingLists();
+}
 
-    if (!m_pendingLists.isEmpty())
-        readPlaylist(m_pendingLists.takeFirst());
+void DownloadStore::askAboutPlaylist(const QueueItem& item, const QString& title,
+                                     const QList<PlaylistEntry>& entries) {
+    if (!desktop.ask) {
+        // Nobody to ask: the link the user gave is queued, nothing is lost.
+        playlistAnswered(item, entries, PlaylistChoice::single);
+        return;
+    }
+    const std::optional<QUrlQuery> query = queryOf(item.url);
+    const bool videoInList = query && query->hasQueryItem(u"v"_s);
+    const PlaylistQuestion question =
+        PlaylistQuestion::forOffer(PlaylistOffer{title, entries.size(), videoInList});
+
+    setListPhase(ListPhase::asking);
+    const quint64 asked = ++m_question;
+    const QPointer<DownloadStore> self(this);
+    desktop.ask(question.question(), [self, asked, item, entries, question](int button) {
+        if (!self) {
+            qCInfo(lcQueue) << "Dropped a playlist answer: the download store is gone";
+            return;
+        }
+        if (self->m_listPhase != ListPhase::asking || self->m_question != asked) {
+            qCInfo(lcQueue) << "Dropped a playlist answer to a question that is no longer open";
+            return;
+        }
+        self->playlistAnswered(item, entries, question.choice(button));
+    });
+}
+
+void DownloadStore::playlistAnswered(const QueueItem& item, const QList<PlaylistEntry>& entries,
+                                     PlaylistChoice choice) {
+    setListPhase(ListPhase::idle);
+    if (choice != PlaylistChoice::single && m_thumbnails.contains(item.id())) {
+        // The submitted link itself is not queued, so neither is its preview picture.
+        QHash<QUuid, QImage> thumbnails = m_thumbnails;
+        thumbnails.remove(item.id());
+        setThumbnails(thumbnails);
+    }
+    switch (choice) {
+    case PlaylistChoice::all: {
+        QList<QueueItem> queued;
+        queued.reserve(entries.size());
+        for (const PlaylistEntry& entry : entries) {
+            queued.append(QueueItem(entry.url, entry.title, entry.creator.value_or(QString()), entry.duration,
+                                    entry.thumbnail, item.mode, item.browser, item.destination, item.keepAV1,
+                                    QueueItem::State::waiting, std::nullopt, std::nullopt, std::nullopt,
+                                    std::nullopt, true));
+        }
+        enqueue(queued);
+        break;
+    }
+    case PlaylistChoice::single:
+        enqueue({item});
+        break;
+    case PlaylistChoice::cancel:
+        if (!busy())
+            setStatus(tr("Ready for your link"));
+        break;
+    }
+    readPendingLists();
 }

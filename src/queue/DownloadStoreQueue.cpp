@@ -1,5 +1,5 @@
 // Queue commands: start or resume, stop, remove, clear, and the next item.
-#include "bridge/ProcessRunner.h"
+#include "bridge/BackendRun.h"
 #include "queue/DownloadStore.h"
 
 using namespace Qt::StringLiterals;
@@ -10,35 +10,57 @@ void DownloadStore::start() {
         submit(text, true);
         return;
     }
-    if (!m_busy && waiting() > 0) {
+    if (!busy() && waiting() > 0) {
         setPaused(false);
         runNext();
     }
 }
 
+// Starts the next waiting item, then brings the screen of a queue that has
+// nothing left to run up to date.
 void DownloadStore::runNext() {
-    if (m_busy || m_paused)
-        return;
-    for (qsizetype index = 0; index < m_items.size(); ++index) {
-        if (m_items.at(index).state != QueueItem::State::waiting)
-            continue;
+    if (startNext())
+        settleQueue();
+}
+
+// Starts the first waiting item that can start. One that cannot (a folder
+// gone, the runtime missing) ends `failed` and the loop moves on: a long row
+// of them is walked, never nested. Returns whether any item ended that way
+// (and no quit was waiting for it).
+bool DownloadStore::startNext() {
+    bool ended = false;
+    while (!busy() && !m_paused) {
+        const auto next = std::find_if(m_items.cbegin(), m_items.cend(), [](const QueueItem& item) {
+            return item.state == QueueItem::State::waiting;
+        });
+        if (next == m_items.cend())
+            break;
         // In place, a real change every time: no copy of a long queue per job.
+        const qsizetype index = std::distance(m_items.cbegin(), next);
         m_items[index].state = QueueItem::State::active;
         const QueueItem item = m_items.at(index);
         Q_EMIT itemsChanged();
         refreshDerived();
-        begin(item);
-        return;
+        const std::optional<QString> failure = begin(item);
+        if (!failure)
+            break;
+        setErrorMessage(failure);
+        setStatus(tr("Download not started"));
+        if (!closeActive(QueueItem::State::failed, std::nullopt, failure))
+            return false;
+        ended = true;
     }
+    return ended;
 }
 
 void DownloadStore::cancel() {
-    if (!m_busy || m_stopping)
+    if (!busy() || stopping())
         return;
-    setStopping(true);
-    setStatus(u"Stopping download…"_s);
-    if (m_runner)
-        m_runner->cancel();
+    setPhase(JobPhase::stopping);
+    setStatus(tr("Stopping download…"));
+    // While the file is being placed there is no backend to stop.
+    if (m_run)
+        m_run->stop();
 }
 
 void DownloadStore::remove(const QUuid& id) {
@@ -47,8 +69,8 @@ void DownloadStore::remove(const QUuid& id) {
     if (found == m_items.cend())
         return;
     if (found->state == QueueItem::State::active) {
-        m_removeActive = true;
-        if (m_runner)
+        m_dropWhenEnded = id;
+        if (m_run)
             cancel();
         return;
     }
@@ -58,12 +80,12 @@ void DownloadStore::remove(const QUuid& id) {
     QHash<QUuid, QImage> thumbnails = m_thumbnails;
     thumbnails.remove(id);
     setThumbnails(thumbnails);
-    if (!m_busy)
+    if (!busy())
         syncScreen();
 }
 
 void DownloadStore::clearFinished() {
-    if (m_busy || m_reading)
+    if (busy() || reading())
         return;
     QList<QueueItem> items;
     QHash<QUuid, QImage> thumbnails = m_thumbnails;
@@ -98,10 +120,10 @@ QString DownloadStore::queueSummary() const {
             break;
         }
     }
-    QStringList parts{QString::number(saved) + u" saved"_s};
+    QStringList parts{tr("%1 saved").arg(saved)};
     if (failed != 0)
-        parts << QString::number(failed) + u" failed"_s;
+        parts << tr("%1 failed").arg(failed);
     if (waitingCount != 0)
-        parts << QString::number(waitingCount) + u" waiting"_s;
+        parts << tr("%1 waiting").arg(waitingCount);
     return parts.join(u" · "_s);
 }

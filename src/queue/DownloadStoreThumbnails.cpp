@@ -1,10 +1,13 @@
 // Pictures for queued items, fetched one at a time.
 #include "preview/ThumbnailLoader.h"
 #include "queue/DownloadStore.h"
+#include "queue/QueueLog.h"
 
 #include <QPainter>
 
 void DownloadStore::loadThumbnails() {
+    // New work may lie anywhere: an item may just have learnt its picture's address.
+    m_thumbnailPassed = QUuid();
     if (m_thumbnailTask)
         return;
     m_thumbnailTask = true;
@@ -12,7 +15,16 @@ void DownloadStore::loadThumbnails() {
 }
 
 void DownloadStore::fetchNextThumbnail() {
-    const auto next = std::find_if(m_items.cbegin(), m_items.cend(), [this](const QueueItem& item) {
+    // A long playlist is walked once, not from the top for every picture.
+    auto from = m_items.cbegin();
+    if (!m_thumbnailPassed.isNull()) {
+        const auto passed = std::find_if(m_items.cbegin(), m_items.cend(), [this](const QueueItem& item) {
+            return item.id() == m_thumbnailPassed;
+        });
+        if (passed != m_items.cend())
+            from = passed + 1;
+    }
+    const auto next = std::find_if(from, m_items.cend(), [this](const QueueItem& item) {
         return item.thumbnail && !m_thumbnails.contains(item.id()) && !m_thumbnailTried.contains(item.id());
     });
     if (next == m_items.cend()) {
@@ -21,22 +33,26 @@ void DownloadStore::fetchNextThumbnail() {
     }
     const QUuid id = next->id();
     m_thumbnailTried.insert(id);
-    // The fetch is our child: it dies with the store and never reports to a dead one.
-    m_thumbnailFetch =
-        ThumbnailLoader::fetch(*next->thumbnail, this, [this, id](const ThumbnailLoader::Result& result) {
+    m_thumbnailPassed = id;
+    // The fetch is our child: it dies with the store and never reports to a dead one. The
+    // picture is decoded and cut to size on the thread pool; only the small one comes back.
+    m_thumbnailFetch = ThumbnailLoader::fetch(
+        *next->thumbnail, this,
+        [this, id](const ThumbnailLoader::Result& result) {
             // An item removed meanwhile gets no picture: nothing would ever drop it again.
             const bool queued = std::any_of(m_items.cbegin(), m_items.cend(),
                                             [&id](const QueueItem& item) { return item.id() == id; });
-            if (queued && result.succeeded()) {
-                const QImage image = ThumbnailLoader::decodeImage(result.bytes);
-                if (!image.isNull() && image.width() > 0) {
-                    QHash<QUuid, QImage> thumbnails = m_thumbnails;
-                    thumbnails.insert(id, queueThumbnail(image));
-                    setThumbnails(thumbnails);
-                }
+            if (!queued && !result.image.isNull())
+                qCInfo(lcQueue) << "Dropped the picture of a removed queue item" << id;
+            if (queued && result.succeeded() && !result.image.isNull()) {
+                // In place: copying the whole table for each picture costs a long queue dearly.
+                // A fresh picture always changes the table.
+                m_thumbnails.insert(id, result.image);
+                Q_EMIT thumbnailsChanged();
             }
             fetchNextThumbnail();
-        });
+        },
+        &DownloadStore::queueThumbnail);
 }
 
 QImage DownloadStore::queueThumbnail(const QImage& image) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "TestMain.h"
+#include "bridge/BackendRun.h"
+#include "bridge/Desktop.h"
 #include "queue/DownloadStore.h"
+#include "queue/PlaylistQuestion.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,10 +29,9 @@ public:
                                                QSettings::IniFormat)) {
         QDir().mkpath(destination);
         settings->setValue(QStringLiteral("destination"), destination);
+        // No desktop by default: playlists queue the submitted link alone.
         store = std::make_unique<DownloadStore>(std::nullopt, settings.get(), automaticPreview, root,
                                                 std::move(detector));
-        // Headless answers by default; tests that ask replace these.
-        store->confirmPlaylist = [](const PlaylistOffer&) { return PlaylistChoice::single; };
     }
 
     static Toolchain toolchain(const QString& backend) {
@@ -52,7 +54,8 @@ public:
 
     // A link whose runs follow `scenario`; `path` shapes the link itself.
     QString link(QJsonObject scenario, const QString& path = QStringLiteral("/video")) {
-        scenario.insert(QStringLiteral("log"), log());
+        if (!scenario.contains(QStringLiteral("log")))
+            scenario.insert(QStringLiteral("log"), log());
         const QString file = dir.filePath(QStringLiteral("scenario%1.json").arg(++m_count));
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly))
@@ -71,6 +74,23 @@ public:
     }
 
     QString log() const { return dir.filePath(QStringLiteral("calls.log")); }
+
+    // Runs the fake backend once, from start to end, as the store runs it (its
+    // record goes to a log of its own). A run the store began earlier has had
+    // at least as long to show itself: a check that something did not start
+    // comes after this, never after a sleep.
+    [[nodiscard]] bool settle() {
+        const QString url = link({{QStringLiteral("preview"), QJsonObject{{QStringLiteral("status"), 0}}},
+                                  {QStringLiteral("log"), dir.filePath(QStringLiteral("settle.log"))}});
+        std::unique_ptr<BackendRun> run = BackendRun::create(
+            toolchain(TestSupport::fixture(QStringLiteral("queue_backend.py"))),
+            {url, DownloadMode::maxQuality, BrowserSession::none, false, BackendRun::Kind::preview},
+            destination, root);
+        bool ended = false;
+        QObject::connect(run.get(), &BackendRun::finished, run.get(), [&ended](int) { ended = true; });
+        run->start();
+        return QTest::qWaitFor([&ended] { return ended; }, 60000);
+    }
 
     // Every backend run so far: {"kind", "url", "args", "tmpdir", "pid"}.
     QList<QJsonObject> calls(const QString& kind = QString()) const {
@@ -113,6 +133,49 @@ public:
 private:
     int m_count = 0;
 };
+
+// The offer a playlist question was made from, read back from its texts; nothing
+// when the texts are not exactly those PlaylistQuestion makes for that offer.
+inline std::optional<PlaylistOffer> offerOf(const Desktop::Question& question) {
+    if (question.buttons.isEmpty())
+        return std::nullopt;
+    PlaylistOffer offer;
+    offer.videoInList = question.buttons.size() == 3;
+    QString digits = question.buttons.first();
+    digits.removeIf([](QChar character) { return !character.isDigit(); });
+    offer.count = digits.toLongLong();
+    const QString opening = QStringLiteral("“");
+    const QString closing = QStringLiteral("” has ") + digits;
+    if (question.informative.startsWith(opening))
+        offer.title = question.informative.mid(1, question.informative.lastIndexOf(closing) - 1);
+    if (PlaylistQuestion::forOffer(offer).question() != question)
+        return std::nullopt;
+    return offer;
+}
+
+// A desktop that answers the playlist question at once with `choose`'s choice.
+inline std::function<void(const Desktop::Question&, Desktop::Answer)>
+answersPlaylists(std::function<PlaylistChoice(const PlaylistOffer&)> choose) {
+    return [choose](const Desktop::Question& question, const Desktop::Answer& answer) {
+        const std::optional<PlaylistOffer> offer = offerOf(question);
+        if (!QTest::qVerify(offer.has_value(), "offerOf(question)", "not the playlist question", __FILE__,
+                            __LINE__)) {
+            answer(question.cancelButton);
+            return;
+        }
+        const PlaylistChoice choice = choose(*offer);
+        const QList<PlaylistQuestion::Button> buttons = PlaylistQuestion::forOffer(*offer).buttons;
+        for (qsizetype index = 0; index < buttons.size(); ++index) {
+            if (buttons.at(index).choice == choice) {
+                answer(int(index));
+                return;
+            }
+        }
+        // "Only This Video" is offered only for a link that names one video.
+        QTest::qVerify(false, "choice", "no button of this question gives that choice", __FILE__, __LINE__);
+        answer(question.cancelButton);
+    };
+}
 
 // Scenario pieces.
 inline QJsonObject eventLine(const QString& name, QJsonObject members = {}) {

@@ -5,10 +5,13 @@
 #include "bridge/LinkError.h"
 #include "queue/DownloadStore.h"
 #include "queue/PlaylistQuestion.h"
+#include "queue/QueueLog.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void refusesInvalidLinks();
     void missingRuntime();
     void choosesFolder();
+    void worksWithoutADesktop();
     void optionHooksLeaveARunningJobsPreview();
 
     // The running job.
@@ -96,6 +100,8 @@ private Q_SLOTS:
     void playlistChoices_data();
     void playlistChoices();
     void pendingListingsAreReadInTurn();
+    void playlistQuestionAnsweredLater();
+    void unlistableLinkLetsTheNextBeListed();
     void unreadablePlaylistQueuesTheLink();
 
     // Item information and thumbnails.
@@ -186,13 +192,13 @@ void TestDownloadStore::announcesOnlyRealChanges() {
 
 void TestDownloadStore::pasteTrimsAndQueuesNothing() {
     StoreHarness h;
-    h.store->clipboardText = [] { return std::optional(u"  https://example.com/watch?x=1 \n"_s); };
+    h.store->desktop.clipboardText = [] { return std::optional(u"  https://example.com/watch?x=1 \n"_s); };
     h.store->paste();
     QCOMPARE(h.store->link(), u"https://example.com/watch?x=1"_s);
     QVERIFY(h.store->items().isEmpty());
     QCOMPARE(h.store->preview()->source(), u"https://example.com/watch?x=1"_s);
 
-    h.store->clipboardText = [] { return std::optional<QString>(); };
+    h.store->desktop.clipboardText = [] { return std::optional<QString>(); };
     h.store->paste();
     QCOMPARE(h.store->link(), u"https://example.com/watch?x=1"_s);
 }
@@ -201,7 +207,7 @@ void TestDownloadStore::refusesInvalidLinks() {
     StoreHarness h;
     DownloadStore& store = *h.store;
     int beeps = 0;
-    store.beep = [&beeps] { ++beeps; };
+    store.desktop.beep = [&beeps] { ++beeps; };
 
     // Two links in one text are one invalid link; the field is kept.
     store.setLink(u"http://a.example/x http://b.example/y"_s);
@@ -244,15 +250,15 @@ void TestDownloadStore::missingRuntime() {
 
 void TestDownloadStore::choosesFolder() {
     StoreHarness h;
-    DownloadStore::FolderRequest asked;
+    Desktop::FolderRequest asked;
     std::function<void(std::optional<QString>)> answer;
-    h.store->folderChooser = [&](const DownloadStore::FolderRequest& request, auto done) {
+    h.store->desktop.chooseFolder = [&](const Desktop::FolderRequest& request, auto done) {
         asked = request;
         answer = std::move(done);
     };
     h.store->chooseFolder();
-    QCOMPARE(asked, (DownloadStore::FolderRequest{u"Where would you like to save the download?"_s,
-                                                  u"Choose this folder"_s, h.destination}));
+    QCOMPARE(asked, (Desktop::FolderRequest{u"Where would you like to save the download?"_s,
+                                            u"Choose this folder"_s, h.destination}));
     QSignalSpy changed(h.store.get(), &DownloadStore::destinationChanged);
     answer(std::nullopt);
     QCOMPARE(changed.count(), 0);
@@ -266,6 +272,46 @@ void TestDownloadStore::choosesFolder() {
     h.store->chooseFolder();
     h.store.reset();
     answer(u"/srv/late"_s);
+}
+
+void TestDownloadStore::worksWithoutADesktop() {
+    StoreHarness h;
+    DownloadStore& store = *h.store;
+    QVERIFY(!store.desktop.clipboardText && !store.desktop.chooseFolder && !store.desktop.ask);
+
+    store.setLink(u"https://example.com/kept"_s);
+    store.paste();
+    QCOMPARE(store.link(), u"https://example.com/kept"_s);
+    QSignalSpy destination(&store, &DownloadStore::destinationChanged);
+    store.chooseFolder();
+    QCOMPARE(destination.count(), 0);
+    store.setLink(QString());
+
+    // Nobody to ask about a playlist: the link itself is queued.
+    const QJsonArray entries{QJsonObject{{u"url"_s, u"https://example.com/1"_s}, {u"title"_s, u"1"_s}},
+                             QJsonObject{{u"url"_s, u"https://example.com/2"_s}, {u"title"_s, u"2"_s}}};
+    QJsonObject scenario = holds();
+    scenario.insert(u"list"_s,
+                    QJsonObject{{u"lines"_s, QJsonArray{eventLine(u"playlist"_s, {{u"entries"_s, entries}})}},
+                                {u"status"_s, 0}});
+    const QString url = h.link(scenario, u"/playlist"_s);
+    store.add(url);
+    QTRY_COMPARE_WITH_TIMEOUT(h.urls(u"download"_s), QStringList{url}, timeout);
+    QCOMPARE(store.items().size(), 1);
+    QVERIFY(!store.reading());
+
+    // A refused text is still logged, without a beep.
+    store.add(u"not a link"_s);
+    QCOMPARE(store.details(), u"Not added to the queue (not a link): not a link\n"_s);
+
+    // A quit waiting for the job has nobody to answer; nothing else starts all the same.
+    const QString next = h.link(saves(u"next.mp4"_s));
+    store.add(next);
+    store.setQuitAfterStop(true);
+    store.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!store.busy(), timeout);
+    QCOMPARE(h.state(url), QueueItem::State::stopped);
+    QCOMPARE(h.state(next), QueueItem::State::waiting);
 }
 
 void TestDownloadStore::optionHooksLeaveARunningJobsPreview() {
@@ -364,7 +410,7 @@ void TestDownloadStore::followsEventLines() {
 void TestDownloadStore::backendTitlesKeepKnownOnes() {
     StoreHarness h;
     DownloadStore& store = *h.store;
-    store.confirmPlaylist = [](const PlaylistOffer&) { return PlaylistChoice::all; };
+    store.desktop.ask = answersPlaylists([](const PlaylistOffer&) { return PlaylistChoice::all; });
     const QString entry =
         h.link(saves(u"entry.mp4"_s, {eventLine(u"log"_s, {{u"title"_s, u"Backend title"_s}})}));
     const QJsonArray entries{QJsonObject{{u"url"_s, entry}, {u"title"_s, u"Listed title"_s}},
@@ -575,7 +621,7 @@ void TestDownloadStore::jobCannotStart() {
     QVERIFY(!store.busy());
     QVERIFY(!store.work());
     QCOMPARE(store.toolsAvailable(), !runtimeGone);
-    QTest::qWait(200);
+    QVERIFY(h.settle());
     QVERIFY(h.calls(u"download"_s).isEmpty());
 }
 
@@ -583,7 +629,7 @@ void TestDownloadStore::itemsThatCannotStartHandOverInTurn() {
     StoreHarness h;
     DownloadStore& store = *h.store;
     QString folder;
-    store.folderChooser = [&folder](const DownloadStore::FolderRequest&, auto done) { done(folder); };
+    store.desktop.chooseFolder = [&folder](const Desktop::FolderRequest&, auto done) { done(folder); };
     const QString running = h.link(holds());
     store.add(running);
     QTRY_COMPARE_WITH_TIMEOUT(h.urls(u"download"_s).size(), 1, timeout);
@@ -793,7 +839,7 @@ void TestDownloadStore::quitAfterStopRepliesAndStartsNothing() {
     StoreHarness h;
     DownloadStore& store = *h.store;
     QList<bool> replies;
-    store.replyToQuit = [&replies](bool proceed) { replies << proceed; };
+    store.desktop.replyToQuit = [&replies](bool proceed) { replies << proceed; };
     const QString running = h.link(holds());
     const QString next = h.link(saves(u"never.mp4"_s));
     store.add(running);
@@ -806,7 +852,7 @@ void TestDownloadStore::quitAfterStopRepliesAndStartsNothing() {
     QCOMPARE(h.state(running), QueueItem::State::stopped);
     QCOMPARE(h.state(next), QueueItem::State::waiting);
     QVERIFY(!store.busy());
-    QTest::qWait(200);
+    QVERIFY(h.settle());
     QCOMPARE(h.urls(u"download"_s).size(), 1);
 }
 
@@ -827,7 +873,8 @@ void TestDownloadStore::deletedStoreWithRunningProcesses() {
         const pid_t pid = call.value(u"pid"_s).toInt();
         QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) != 0, timeout);
     }
-    QTest::qWait(100);
+    // A run that ends after theirs reports after their late exits.
+    QVERIFY(h.settle());
 }
 
 // MARK: playlists
@@ -934,11 +981,11 @@ void TestDownloadStore::playlistChoices() {
 
     QList<PlaylistOffer> offers;
     QString detailsAtQuestion;
-    store.confirmPlaylist = [&](const PlaylistOffer& offer) {
+    store.desktop.ask = answersPlaylists([&](const PlaylistOffer& offer) {
         offers << offer;
         detailsAtQuestion = store.details();
         return choice;
-    };
+    });
     store.setLink(url);
     store.start();
     QVERIFY(store.reading());
@@ -994,13 +1041,14 @@ void TestDownloadStore::pendingListingsAreReadInTurn() {
     };
     QList<PlaylistOffer> offers;
     QList<qsizetype> listingsAtQuestion;
-    store.confirmPlaylist = [&](const PlaylistOffer& offer) {
+    store.desktop.ask = answersPlaylists([&](const PlaylistOffer& offer) {
         offers << offer;
         listingsAtQuestion << h.calls(u"list"_s).size();
         return PlaylistChoice::single;
-    };
-    const QString first = h.link(playlist(u"First"_s, u"first"_s), u"/playlist"_s);
-    const QString second = h.link(playlist(u"Second"_s, QString()), u"/sets/x"_s);
+    });
+    // Both links name a video, so that "Only This Video" is there to choose.
+    const QString first = h.link(playlist(u"First"_s, u"first"_s), u"/playlist?v=1"_s);
+    const QString second = h.link(playlist(u"Second"_s, QString()), u"/sets/x?v=2"_s);
     store.add(first);
     store.add(second);
     QVERIFY(store.reading());
@@ -1019,7 +1067,7 @@ void TestDownloadStore::pendingListingsAreReadInTurn() {
     // A listing that runs beside a download keeps the download's status line.
     QTRY_VERIFY_WITH_TIMEOUT(store.busy(), timeout);
     QTRY_COMPARE_WITH_TIMEOUT(store.status(), u"Reading link…"_s, timeout);
-    store.confirmPlaylist = [](const PlaylistOffer&) { return PlaylistChoice::cancel; };
+    store.desktop.ask = answersPlaylists([](const PlaylistOffer&) { return PlaylistChoice::cancel; });
     store.add(h.link(playlist(u"Third"_s, QString()), u"/album/y"_s));
     QCOMPARE(store.status(), u"Reading link…"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!store.reading(), timeout);
@@ -1029,14 +1077,128 @@ void TestDownloadStore::pendingListingsAreReadInTurn() {
     QTRY_VERIFY_WITH_TIMEOUT(!store.busy(), timeout);
 }
 
+void TestDownloadStore::playlistQuestionAnsweredLater() {
+    StoreHarness h;
+    DownloadStore& store = *h.store;
+    QList<Desktop::Question> questions;
+    QList<Desktop::Answer> answers;
+    store.desktop.ask = [&](const Desktop::Question& question, Desktop::Answer answer) {
+        questions << question;
+        answers << std::move(answer);
+    };
+    const auto playlist = [&h](const QString& title) {
+        const QJsonArray entries{
+            QJsonObject{{u"url"_s, h.link(holds())}, {u"title"_s, QString(title + u" 1"_s)}},
+            QJsonObject{{u"url"_s, h.link(saves(u"two.mp4"_s))}, {u"title"_s, QString(title + u" 2"_s)}}};
+        QJsonObject scenario = saves(title + u".mp4"_s);
+        scenario.insert(
+            u"list"_s,
+            QJsonObject{{u"lines"_s, QJsonArray{eventLine(u"playlist"_s,
+                                                          {{u"title"_s, title}, {u"entries"_s, entries}})}},
+                        {u"status"_s, 0}});
+        return scenario;
+    };
+    const QString first = h.link(playlist(u"First"_s), u"/watch?v=1&list=A"_s);
+    const QString second = h.link(playlist(u"Second"_s), u"/watch?v=2&list=B"_s);
+
+    store.add(first);
+    QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, timeout);
+    QCOMPARE(questions.first(), PlaylistQuestion::forOffer(PlaylistOffer{u"First"_s, 2, true}).question());
+    QCOMPARE(questions.first().defaultButton, 0);
+    QCOMPARE(questions.first().cancelButton, 2);
+    QVERIFY(!store.reading());
+    QVERIFY(store.items().isEmpty());
+
+    // While the question is open, the next playlist link waits, unlisted.
+    store.add(second);
+    QVERIFY(!store.reading());
+    QVERIFY(store.items().isEmpty());
+
+    // The answer comes later; then the waiting link is listed and asked about.
+    answers.at(0)(0);
+    QCOMPARE(store.items().size(), 2);
+    QCOMPARE(store.items().at(0).title, u"First 1"_s);
+    QVERIFY(store.reading());
+    QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 2, timeout);
+    QCOMPARE(questions.at(1).informative,
+             PlaylistQuestion::forOffer(PlaylistOffer{u"Second"_s, 2, true}).informativeText);
+    QCOMPARE(h.urls(u"list"_s), (QStringList{first, second}));
+
+    // Answers to a question that is no longer open are dropped, and logged when asked for.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        QVERIFY(!lcQueue().isInfoEnabled());
+    QLoggingCategory::setFilterRules(u"tapewell.queue.info=true"_s);
+    const auto quiet = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    QTest::ignoreMessage(QtInfoMsg, "Dropped a playlist answer to a question that is no longer open");
+    answers.at(0)(0);
+    QCOMPARE(store.items().size(), 2);
+    answers.at(1)(1);
+    QCOMPARE(store.items().size(), 3);
+    QCOMPARE(store.items().last().url, second);
+    QTest::ignoreMessage(QtInfoMsg, "Dropped a playlist answer to a question that is no longer open");
+    answers.at(1)(0);
+    QCOMPARE(store.items().size(), 3);
+
+    // So is an answer that comes after the store has gone.
+    store.add(h.link(playlist(u"Third"_s), u"/album/x"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 3, timeout);
+    h.store.reset();
+    QTest::ignoreMessage(QtInfoMsg, "Dropped a playlist answer: the download store is gone");
+    answers.at(2)(0);
+}
+
+void TestDownloadStore::unlistableLinkLetsTheNextBeListed() {
+    StoreHarness h;
+    DownloadStore& store = *h.store;
+    QString folder;
+    store.desktop.chooseFolder = [&folder](const Desktop::FolderRequest&, auto done) { done(folder); };
+    QList<PlaylistOffer> offers;
+    store.desktop.ask = answersPlaylists([&offers](const PlaylistOffer& offer) {
+        offers << offer;
+        return PlaylistChoice::cancel;
+    });
+    const auto playlist = [&h](const QString& title, const QString& gate) {
+        const QJsonArray entries{QJsonObject{{u"url"_s, u"https://example.com/1"_s}, {u"title"_s, u"1"_s}},
+                                 QJsonObject{{u"url"_s, u"https://example.com/2"_s}, {u"title"_s, u"2"_s}}};
+        QJsonArray lines;
+        if (!gate.isEmpty())
+            lines.append(QJsonObject{{u"waitFor"_s, h.gate(gate)}});
+        lines.append(eventLine(u"playlist"_s, {{u"title"_s, title}, {u"entries"_s, entries}}));
+        return QJsonObject{{u"list"_s, QJsonObject{{u"lines"_s, lines}, {u"status"_s, 0}}}};
+    };
+    const QString first = h.link(playlist(u"First"_s, u"first"_s), u"/playlist"_s);
+    store.add(first);
+    QVERIFY(store.reading());
+
+    // Two more playlist links wait; the first of them cannot be listed (its drive was unplugged).
+    folder = h.dir.filePath(u"unplugged"_s);
+    store.chooseFolder();
+    const QString unplugged = h.link(saves(u"never.mp4"_s), u"/playlist"_s);
+    store.add(unplugged);
+    folder = h.destination;
+    store.chooseFolder();
+    const QString third = h.link(playlist(u"Third"_s, QString()), u"/sets/x"_s);
+    store.add(third);
+    QVERIFY(store.items().isEmpty());
+
+    h.open(u"first"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(offers.size(), 2, timeout);
+    QCOMPARE(offers.at(1).title, u"Third"_s);
+    QCOMPARE(h.urls(u"list"_s), (QStringList{first, third}));
+    // The unlistable link was queued as it is, and could not start either.
+    QCOMPARE(store.items().size(), 1);
+    QCOMPARE(h.state(unplugged), QueueItem::State::failed);
+    QCOMPARE(h.item(unplugged)->message, message(LinkError::folderNotWritable));
+}
+
 void TestDownloadStore::unreadablePlaylistQueuesTheLink() {
     StoreHarness h;
     DownloadStore& store = *h.store;
     bool asked = false;
-    store.confirmPlaylist = [&asked](const PlaylistOffer&) {
+    store.desktop.ask = answersPlaylists([&asked](const PlaylistOffer&) {
         asked = true;
         return PlaylistChoice::cancel;
-    };
+    });
     QJsonObject scenario = saves(u"list.mp4"_s);
     scenario.insert(u"list"_s,
                     QJsonObject{{u"lines"_s, QJsonArray{u"Traceback: no playlist"_s}}, {u"status"_s, 1}});
@@ -1052,7 +1214,7 @@ void TestDownloadStore::unreadablePlaylistQueuesTheLink() {
 
     // A single entry is queued silently.
     StoreHarness single;
-    single.store->confirmPlaylist = store.confirmPlaylist;
+    single.store->desktop.ask = store.desktop.ask;
     QJsonObject one = saves(u"one.mp4"_s);
     one.insert(
         u"list"_s,
@@ -1075,8 +1237,10 @@ void TestDownloadStore::unreadablePlaylistQueuesTheLink() {
 
 void TestDownloadStore::submissionTakesThePreview_data() {
     QTest::addColumn<PlaylistChoice>("choice");
-    QTest::newRow("only the link") << PlaylistChoice::single;
-    QTest::newRow("nothing") << PlaylistChoice::cancel;
+    // Only a link that names a video is offered on its own.
+    QTest::addColumn<bool>("videoInList");
+    QTest::newRow("only the link") << PlaylistChoice::single << true;
+    QTest::newRow("nothing") << PlaylistChoice::cancel << false;
 }
 
 void TestDownloadStore::submissionTakesThePreview() {
@@ -1100,17 +1264,18 @@ void TestDownloadStore::submissionTakesThePreview() {
     scenario.insert(u"list"_s,
                     QJsonObject{{u"lines"_s, QJsonArray{eventLine(u"playlist"_s, {{u"entries"_s, entries}})}},
                                 {u"status"_s, 0}});
-    const QString url = h.link(scenario);
     QFETCH(PlaylistChoice, choice);
+    QFETCH(bool, videoInList);
+    const QString url = h.link(scenario, videoInList ? u"/video?v=1"_s : u"/video"_s);
     QList<PlaylistOffer> offers;
     qsizetype picturesAtQuestion = 0;
-    store.confirmPlaylist = [&](const PlaylistOffer& offer) {
+    store.desktop.ask = answersPlaylists([&](const PlaylistOffer& offer) {
         offers << offer;
         picturesAtQuestion = store.thumbnails().size();
         return choice;
-    };
+    });
 
-    store.clipboardText = [url] { return std::optional<QString>(u" "_s + url + u"\n"_s); };
+    store.desktop.clipboardText = [url] { return std::optional<QString>(u" "_s + url + u"\n"_s); };
     store.paste();
     QTRY_VERIFY_WITH_TIMEOUT(store.preview()->metadata() && store.preview()->image(), timeout);
     QVERIFY(store.items().isEmpty());
@@ -1121,7 +1286,7 @@ void TestDownloadStore::submissionTakesThePreview() {
     QCOMPARE(previewSource.count(), 0);
     // Not a playlist link, but the preview counted two entries: listed and asked.
     QTRY_COMPARE_WITH_TIMEOUT(offers.size(), 1, timeout);
-    QCOMPARE(offers.first(), (PlaylistOffer{QString(), 2, false}));
+    QCOMPARE(offers.first(), (PlaylistOffer{QString(), 2, videoInList}));
     QCOMPARE(picturesAtQuestion, 1);
     if (choice == PlaylistChoice::cancel) {
         // Nothing queued: the picture taken from the preview goes as well.
@@ -1182,7 +1347,7 @@ void TestDownloadStore::infoFillsWaitingItemsOneAtATime() {
     // The first item was still waiting when it was queued, so it was looked up too.
     QTRY_COMPARE_WITH_TIMEOUT(h.urls(u"preview"_s), (QStringList{running, second}), timeout);
     QCOMPARE(h.state(running), QueueItem::State::active);
-    QTest::qWait(100);
+    QVERIFY(h.settle());
     QCOMPARE(h.urls(u"preview"_s).size(), 2);
 
     h.open(u"second"_s);
@@ -1228,7 +1393,7 @@ void TestDownloadStore::removedItemGetsNoLatePicture() {
     server.route(u"/kept.png"_s, LoopbackServer::file("image/png", png(solid(64, 36, Qt::red))));
     StoreHarness h;
     DownloadStore& store = *h.store;
-    store.confirmPlaylist = [](const PlaylistOffer&) { return PlaylistChoice::all; };
+    store.desktop.ask = answersPlaylists([](const PlaylistOffer&) { return PlaylistChoice::all; });
     const QString removed = u"https://example.com/removed"_s;
     const QString kept = u"https://example.com/kept"_s;
     const QJsonArray entries{

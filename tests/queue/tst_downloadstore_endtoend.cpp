@@ -122,7 +122,7 @@ void TestDownloadStoreEndToEnd::pastePreviewAndSave() {
     StoreHarness h(true, realBackend());
     DownloadStore& store = *h.store;
     const QString link = m_server.url(page(u"Loopback clip"_s));
-    store.clipboardText = [link] { return std::optional(link); };
+    store.desktop.clipboardText = [link] { return std::optional(link); };
 
     store.paste();
     QCOMPARE(store.link(), link);
