@@ -27,7 +27,10 @@ int main(int argc, char* argv[]) {
 
     WindowChrome window(&skins);
     window.setContent(new ContentView(store, catalog, updates, skins));
-    store.desktop = platformDesktop(&window);
+    const Desktop desktop = platformDesktop(&window);
+    store.desktop = desktop;
+    updates.desktop = desktop;
+    skins.desktop = desktop;
     FirstFrameMarker::install(window);
     window.show();
     return QApplication::exec();
