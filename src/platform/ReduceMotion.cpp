@@ -1,6 +1,6 @@
-#include "ui/ReduceMotion.h"
+#include "platform/ReduceMotion.h"
 
-#include "ui/UiLog.h"
+#include "platform/PlatformLog.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -47,7 +47,7 @@ ReduceMotion::ReduceMotion(const QDBusConnection& bus, QObject* parent)
         QMetaObject::normalizedSignature(SLOT(settingChanged(QString, QString, QDBusVariant)));
     if (!m_bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_s, this,
                        slot.constData()))
-        qCInfo(lcUi) << "cannot follow the portal's settings:" << m_bus.lastError().message();
+        qCInfo(lcPlatform) << "cannot follow the portal's settings:" << m_bus.lastError().message();
     read(u"ReadOne"_s);
 }
 
@@ -64,7 +64,7 @@ void ReduceMotion::read(const QString& method) {
                 read(u"Read"_s);
                 return;
             }
-            qCInfo(lcUi) << "no animation setting from the portal:" << reply.error().message();
+            qCInfo(lcPlatform) << "no animation setting from the portal:" << reply.error().message();
             return;
         }
         const QVariant value = unwrapped(reply.argumentAt(0));

@@ -15,7 +15,7 @@
 #include "ui/ElementConsole.h"
 #include "ui/LinkField.h"
 #include "ui/PagePanel.h"
-#include "ui/ReduceMotion.h"
+#include "platform/ReduceMotion.h"
 #include "ui/StatusStrip.h"
 #include "ui/UiLog.h"
 

@@ -18,6 +18,8 @@ LinkField::LinkField(ConsoleContext* context, QWidget* parent)
     setAutoFillBackground(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusPolicy(Qt::StrongFocus);
+    // A dropped link is queued by the window, not typed into the field.
+    setAcceptDrops(false);
     setPlaceholderText(tr("Paste your link here…"));
     // The console's face; whoever places the field scales its size.
     setFont(CanvasText::font(fontSize));

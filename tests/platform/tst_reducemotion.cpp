@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "ui/ReduceMotion.h"
+#include "platform/ReduceMotion.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
