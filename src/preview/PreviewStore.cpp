@@ -6,8 +6,12 @@
 #include "bridge/LinkError.h"
 #include "bridge/MainThread.h"
 #include "bridge/ProcessRunner.h"
+#include "preview/PreviewLog.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 #include <utility>
@@ -18,6 +22,12 @@ namespace {
 
 // Status the runner reports for a run that was asked to stop.
 constexpr int stoppedStatus = 130;
+
+// Run folders are named by an upper-case UUID; nothing else in the archive is ours to remove.
+const QRegularExpression& runFolderPattern() {
+    static const QRegularExpression pattern(u"^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"_s);
+    return pattern;
+}
 
 } // namespace
 
@@ -31,6 +41,29 @@ PreviewStore::PreviewStore(std::optional<QString> backend, bool enabled, std::op
     , m_debounce(new QTimer(this)) {
     m_debounce->setSingleShot(true);
     connect(m_debounce, &QTimer::timeout, this, [this] { load(m_generation); });
+
+    // Old run folders go in the background, like the download's work folders; nobody waits for it.
+    QThread* cleanup =
+        QThread::create([archive = m_archive] { cleanArchive(archive, DownloadFiles::keepOriginals); });
+    connect(cleanup, &QThread::finished, cleanup, &QObject::deleteLater);
+    cleanup->start(QThread::LowestPriority);
+}
+
+void PreviewStore::cleanArchive(const QString& archive, double olderThan) {
+    // In doubles: any age (also an infinite one) compares without an overflowing cast.
+    const double cutoff = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) - olderThan * 1000.0;
+    const QFileInfoList entries =
+        QDir(archive).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        // A link is never a run folder, and removing it recursively would reach its target.
+        if (entry.isSymLink() || !entry.isDir() || !runFolderPattern().match(entry.fileName()).hasMatch())
+            continue;
+        const QDateTime modified = entry.lastModified();
+        if (!modified.isValid() || !(static_cast<double>(modified.toMSecsSinceEpoch()) < cutoff))
+            continue;
+        if (!QDir(entry.absoluteFilePath()).removeRecursively())
+            qCInfo(lcPreview) << "Could not remove the old preview folder" << entry.absoluteFilePath();
+    }
 }
 
 PreviewStore::~PreviewStore() {
@@ -90,13 +123,13 @@ void PreviewStore::load(const QUuid& token) {
         detectToolchain ? detectToolchain(m_backend) : Toolchain::detect(m_backend);
     if (!tools) {
         setLoading(false);
-        setErrorMessage(u"The download engine is missing."_s);
+        setErrorMessage(tr("The download engine is missing."));
         return;
     }
     const QString work = m_archive + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (!QDir().mkpath(work)) {
         setLoading(false);
-        setErrorMessage(u"The video preview could not be fetched. Try again."_s);
+        setErrorMessage(tr("The video preview could not be fetched. Try again."));
         return;
     }
 
@@ -115,11 +148,15 @@ void PreviewStore::load(const QUuid& token) {
 }
 
 void PreviewStore::receive(const QString& line, const QUuid& token) {
-    if (token != m_generation)
+    if (token != m_generation) {
+        qCInfo(lcPreview) << "Dropped a line of an overtaken preview run:" << line;
         return;
+    }
     const std::optional<BackendEvent> event = BackendEvent::decode(line);
-    if (!event)
+    if (!event) {
+        qCInfo(lcPreview) << "Unexpected preview output:" << line;
         return;
+    }
     if (event->event == u"error") {
         m_lastError = event->message;
         return;
@@ -127,25 +164,30 @@ void PreviewStore::receive(const QString& line, const QUuid& token) {
     if (event->event != u"preview")
         return;
     const std::optional<VideoMetadata> metadata = VideoMetadata::decode(line);
-    if (!metadata)
+    if (!metadata) {
+        qCInfo(lcPreview) << "Unexpected preview output, not a preview record:" << line;
         return;
+    }
     setMetadata(metadata);
     setLoading(false);
     fetchImage(metadata->thumbnails, token);
 }
 
 void PreviewStore::finished(int status, const QUuid& token) {
-    if (token != m_generation)
+    if (token != m_generation) {
+        qCInfo(lcPreview) << "Dropped the end of an overtaken preview run, status" << status;
         return;
+    }
     m_runner.reset();
     setLoading(false);
     if (m_metadata || status == stoppedStatus)
         return;
     const QString text = m_lastError.value_or(QString()).toLower();
     if (text.contains(u"login") || text.contains(u"sign in") || text.contains(u"private"))
-        setErrorMessage(u"This video may require a browser login. Choose it in More options."_s);
+        setErrorMessage(tr("This video may require a browser login. Choose it in More options."));
     else
-        setErrorMessage(u"No preview available. You can still try downloading or fetch the preview again."_s);
+        setErrorMessage(
+            tr("No preview available. You can still try downloading or fetch the preview again."));
 }
 
 void PreviewStore::fetchImage(const QStringList& thumbnails, const QUuid& token) {
@@ -170,16 +212,15 @@ void PreviewStore::fetchNextImage(const QStringList& thumbnails, qsizetype index
     m_imageTask = ThumbnailLoader::fetch(
         thumbnails.at(index), this, [this, thumbnails, index, token](const ThumbnailLoader::Result& result) {
             // Cancelled or overtaken: whoever did that has already reset the fields.
-            if (result.cancelled || token != m_generation)
+            if (result.cancelled || token != m_generation) {
+                qCInfo(lcPreview) << "Dropped the picture of an overtaken preview" << thumbnails.at(index);
                 return;
-            if (result.succeeded()) {
-                const QImage decoded = ThumbnailLoader::decodeImage(result.bytes);
-                if (!decoded.isNull()) {
-                    m_imageTask = nullptr;
-                    setImage(decoded);
-                    setImageLoading(false);
-                    return;
-                }
+            }
+            if (result.succeeded() && !result.image.isNull()) {
+                m_imageTask = nullptr;
+                setImage(result.image);
+                setImageLoading(false);
+                return;
             }
             fetchNextImage(thumbnails, index + 1, token);
         });

@@ -59,6 +59,8 @@ public:
     [[nodiscard]] const QString& archive() const { return m_archive; }
     [[nodiscard]] BrowserSession browser() const { return m_browser; }
     [[nodiscard]] const QUuid& generation() const { return m_generation; }
+    // A preview process runs whose end has not been handled yet.
+    [[nodiscard]] bool running() const { return m_runner != nullptr; }
 
     // Starts over for `link`: clears what is shown and, for a valid link,
     // starts a preview after debounceDelay (at once when `immediately`).
@@ -70,6 +72,11 @@ public:
 
     // Finds the runtime for each run; Toolchain::detect by default (tests inject fixtures).
     ToolchainDetector detectToolchain;
+
+    // Removes the run folders in `archive` last modified more than `olderThan`
+    // seconds ago; nothing else there is touched. Never throws. The store
+    // does this for its archive in the background when it is made.
+    static void cleanArchive(const QString& archive, double olderThan);
 
 Q_SIGNALS:
     void metadataChanged();

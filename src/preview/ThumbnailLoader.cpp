@@ -1,11 +1,15 @@
 #include "preview/ThumbnailLoader.h"
 
+#include "bridge/MainThread.h"
+#include "preview/PreviewLog.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <utility>
@@ -18,10 +22,10 @@ constexpr qint64 readBufferSize = 512 * 1024;
 
 } // namespace
 
-QPointer<ThumbnailLoader> ThumbnailLoader::fetch(const QString& link, QObject* context,
-                                                 Completion completion) {
+QPointer<ThumbnailLoader> ThumbnailLoader::fetch(const QString& link, QObject* context, Completion completion,
+                                                 Shape shape) {
     Q_ASSERT(context);
-    auto* loader = new ThumbnailLoader(context, std::move(completion));
+    auto* loader = new ThumbnailLoader(context, std::move(completion), std::move(shape));
     loader->start(link);
     return loader;
 }
@@ -40,6 +44,13 @@ std::optional<QUrl> ThumbnailLoader::acceptedURL(const QString& link) {
     return url;
 }
 
+bool ThumbnailLoader::redirectAccepted(const QUrl& from, const QUrl& to) {
+    if (!acceptedURL(to.toString(QUrl::FullyEncoded)))
+        return false;
+    const bool secure = from.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+    return !secure || to.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
 QImage ThumbnailLoader::decodeImage(const QByteArray& bytes) {
     QByteArray data = bytes;
     QBuffer buffer(&data);
@@ -54,9 +65,10 @@ QImage ThumbnailLoader::decodeImage(const QByteArray& bytes) {
     return image;
 }
 
-ThumbnailLoader::ThumbnailLoader(QObject* context, Completion completion)
+ThumbnailLoader::ThumbnailLoader(QObject* context, Completion completion, Shape shape)
     : QObject(context)
-    , m_completion(std::move(completion)) {}
+    , m_completion(std::move(completion))
+    , m_shape(std::move(shape)) {}
 
 ThumbnailLoader::~ThumbnailLoader() {
     // Deleting the manager aborts its reply; nothing is reported any more.
@@ -66,11 +78,14 @@ ThumbnailLoader::~ThumbnailLoader() {
 }
 
 void ThumbnailLoader::start(const QString& link) {
+    m_link = link;
     const std::optional<QUrl> url = acceptedURL(link);
     if (!url) {
+        qCInfo(lcPreview) << "Refused thumbnail" << link << "- not a plain web link";
         finish({.error = ThumbnailError::invalidResponse});
         return;
     }
+    m_address = *url;
 
     // A manager of its own: nothing cached, no cookie jar shared with anyone.
     m_network = new QNetworkAccessManager(this);
@@ -91,7 +106,10 @@ void ThumbnailLoader::start(const QString& link) {
     m_transferTimer = new QTimer(this);
     m_transferTimer->setSingleShot(true);
     m_transferTimer->setInterval(transferLimit);
-    const auto timedOut = [this] { finish({.networkError = QNetworkReply::TimeoutError}); };
+    const auto timedOut = [this] {
+        qCInfo(lcPreview) << "Refused thumbnail" << m_link << "- timed out";
+        finish({.networkError = QNetworkReply::TimeoutError});
+    };
     connect(m_idleTimer, &QTimer::timeout, this, timedOut);
     connect(m_transferTimer, &QTimer::timeout, this, timedOut);
 
@@ -107,12 +125,14 @@ void ThumbnailLoader::start(const QString& link) {
     });
     connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
         m_idleTimer->start();
-        const bool downgrade = m_reply->url().scheme().compare(u"https", Qt::CaseInsensitive) == 0 &&
-                               target.scheme().compare(u"https", Qt::CaseInsensitive) != 0;
-        if (downgrade || !acceptedURL(target.toString(QUrl::FullyEncoded))) {
+        // By now the reply's own url() already is the target.
+        if (!redirectAccepted(m_address, target)) {
+            qCInfo(lcPreview) << "Refused thumbnail" << m_link << "- redirect from" << m_address << "to"
+                              << target;
             finish({.error = ThumbnailError::invalidResponse});
             return;
         }
+        m_address = target;
         Q_EMIT m_reply->redirectAllowed();
     });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
@@ -130,16 +150,22 @@ void ThumbnailLoader::checkHeaders() {
     m_headersChecked = true;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299) {
+        qCInfo(lcPreview) << "Refused thumbnail" << m_link << "- status" << status.toInt();
         finish({.error = ThumbnailError::invalidResponse});
         return;
     }
-    if (!m_reply->rawHeader("Content-Type").toLower().startsWith("image/")) {
+    const QByteArray type = m_reply->rawHeader("Content-Type");
+    if (!type.toLower().startsWith("image/")) {
+        qCInfo(lcPreview) << "Refused thumbnail" << m_link << "- content type" << type;
         finish({.error = ThumbnailError::invalidResponse});
         return;
     }
     const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (declared.isValid() && declared.toLongLong() > sizeLimit)
+    if (declared.isValid() && declared.toLongLong() > sizeLimit) {
+        qCInfo(lcPreview) << "Refused thumbnail" << m_link << "- declares" << declared.toLongLong()
+                          << "bytes";
         finish({.error = ThumbnailError::tooLarge});
+    }
 }
 
 void ThumbnailLoader::readBody() {
@@ -152,6 +178,7 @@ void ThumbnailLoader::readBody() {
         if (chunk.isEmpty())
             break;
         if (m_bytes.size() + chunk.size() > sizeLimit) {
+            qCInfo(lcPreview) << "Refused thumbnail" << m_link << "- more than" << sizeLimit << "bytes";
             finish({.error = ThumbnailError::tooLarge});
             return;
         }
@@ -167,6 +194,7 @@ void ThumbnailLoader::replyFinished() {
     if (m_finished)
         return;
     if (m_reply->error() != QNetworkReply::NoError) {
+        qCInfo(lcPreview) << "Refused thumbnail" << m_link << "-" << m_reply->errorString();
         finish({.networkError = m_reply->error()});
         return;
     }
@@ -174,20 +202,35 @@ void ThumbnailLoader::replyFinished() {
     if (m_finished)
         return;
     if (!m_headersChecked) {
+        qCInfo(lcPreview) << "Refused thumbnail" << m_link << "- not an HTTP answer";
         finish({.error = ThumbnailError::invalidResponse});
         return;
     }
-    finish({.bytes = std::exchange(m_bytes, {})});
+    decode(std::exchange(m_bytes, {}));
+}
+
+void ThumbnailLoader::decode(QByteArray bytes) {
+    // The transfer is over; only the picture is left to make.
+    releaseNetwork();
+    const QPointer<ThumbnailLoader> self(this);
+    QThreadPool::globalInstance()->start([self, bytes = std::move(bytes), shape = m_shape, link = m_link] {
+        QImage image = decodeImage(bytes);
+        if (image.isNull())
+            qCInfo(lcPreview) << "Refused thumbnail" << link << "- not a readable image";
+        else if (shape)
+            image = shape(image);
+        postToMain(self, [bytes, image](ThumbnailLoader* loader) {
+            // A cancel while decoding has reported already; finish() ignores this.
+            loader->finish({.bytes = bytes, .image = image});
+        });
+    });
 }
 
 void ThumbnailLoader::cancel() {
     finish({.cancelled = true});
 }
 
-void ThumbnailLoader::finish(Result result) {
-    if (m_finished)
-        return;
-    m_finished = true;
+void ThumbnailLoader::releaseNetwork() {
     if (m_idleTimer)
         m_idleTimer->stop();
     if (m_transferTimer)
@@ -197,8 +240,16 @@ void ThumbnailLoader::finish(Result result) {
         // Deleting the reply drops its connection quietly; abort() would race
         // with the error that the network thread may already have queued.
         m_reply->deleteLater();
+        m_reply = nullptr;
     }
     m_bytes.clear();
+}
+
+void ThumbnailLoader::finish(Result result) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    releaseNetwork();
     // Always report from the event loop, through the application object: the
     // caller may be inside fetch() or a network signal, and may delete this
     // fetch or its context in the completion.

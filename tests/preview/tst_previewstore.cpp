@@ -1,5 +1,6 @@
 #include "LoopbackServer.h"
 #include "TestMain.h"
+#include "bridge/DownloadFiles.h"
 #include "preview/PreviewStore.h"
 
 #include <QBuffer>
@@ -7,13 +8,21 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +66,63 @@ QByteArray png(int width, int height) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "png");
     return bytes;
+}
+
+// What the store logs (quiet by default), so that a test can wait for a late
+// result to have been seen and dropped.
+class LogCatcher {
+public:
+    static void start() {
+        QLoggingCategory::setFilterRules(u"tapewell.preview.info=true"_s);
+        s_previous = qInstallMessageHandler(&handle);
+    }
+    static void stop() {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static void clear() {
+        const QMutexLocker lock(&s_mutex);
+        s_messages.clear();
+    }
+    static qsizetype count(const QString& text) {
+        const QMutexLocker lock(&s_mutex);
+        return std::count_if(s_messages.cbegin(), s_messages.cend(),
+                             [&text](const QString& message) { return message.contains(text); });
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (context.category && qstrcmp(context.category, "tapewell.preview") == 0) {
+            const QMutexLocker lock(&s_mutex);
+            s_messages.append(message);
+            return;
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QMutex s_mutex;
+    static inline QStringList s_messages;
+};
+
+// Whether a process that was started has ended and been reaped.
+bool processGone(const QString& pidFile) {
+    QFile file(pidFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const pid_t pid = file.readAll().trimmed().toInt();
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Sets a folder's modification time `days` days into the past.
+void age(const QString& path, double days) {
+    const double seconds = static_cast<double>(std::time(nullptr)) - days * 86400.0;
+    timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(seconds);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
 }
 
 // Signals of every observed field, to count announcements.
@@ -112,10 +178,28 @@ class TestPreviewStore final : public QObject {
         return QFile::exists(work + u'/' + marker);
     }
 
+    // Returns once a twin store, given a link now, has started its preview
+    // twice over with the usual delay: any start that the store under test
+    // could still make on its own would have been made by then.
+    void waitPastDebounce() {
+        const QString folder = m_root->filePath(u"Witness"_s);
+        PreviewStore witness(std::nullopt, true, folder);
+        witness.detectToolchain = [](const std::optional<QString>&) { return fixtureToolchain(); };
+        for (qsizetype started = 1; started <= 2; ++started) {
+            witness.schedule(link({{u"preview"_s, u"0"_s}}), BrowserSession::none, false);
+            QTRY_COMPARE_WITH_TIMEOUT(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
+                                      started, childTimeout);
+        }
+    }
+
 private Q_SLOTS:
+    void initTestCase() { LogCatcher::start(); }
+    void cleanupTestCase() { LogCatcher::stop(); }
+
     void init() {
         m_root = std::make_unique<QTemporaryDir>();
         QVERIFY(m_root->isValid());
+        LogCatcher::clear();
     }
 
     void previewRunAnnouncesEachChangeOnce() {
@@ -154,7 +238,7 @@ private Q_SLOTS:
 
         // Let the exit arrive, then count: each field announced once per real change.
         QTRY_VERIFY_WITH_TIMEOUT(marked(work, u"printed"_s), childTimeout);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!store->running(), childTimeout);
         QCOMPARE(spies.source.count(), 1);
         QCOMPARE(spies.loading.count(), 2);
         QCOMPARE(spies.metadata.count(), 1);
@@ -183,8 +267,10 @@ private Q_SLOTS:
         QCOMPARE(store->source(), QString());
         QVERIFY(!store->hasLink());
         QVERIFY(!store->loading());
-        QTest::qWait(100);
+        QSignalSpy errors(store.get(), &PreviewStore::errorMessageChanged);
+        waitPastDebounce();
         QVERIFY(!store->errorMessage());
+        QCOMPARE(errors.count(), 0);
         QVERIFY(runs().isEmpty());
     }
 
@@ -194,7 +280,7 @@ private Q_SLOTS:
         store->schedule(url, BrowserSession::none, true);
         QCOMPARE(store->source(), url);
         QVERIFY(!store->loading());
-        QTest::qWait(100);
+        waitPastDebounce();
         QVERIFY(runs().isEmpty());
         QVERIFY(!store->metadata());
     }
@@ -255,7 +341,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(runs().size(), 1, childTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(marked(runs().first(), u"printed"_s), childTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(!store->loading(), childTimeout);
-        QTest::qWait(300); // the exit status follows the last line
+        // The exit status follows the last line.
+        QTRY_VERIFY_WITH_TIMEOUT(!store->running(), childTimeout);
         QCOMPARE(store->errorMessage(), message);
         QCOMPARE(store->metadata().has_value(), metadata);
     }
@@ -336,7 +423,9 @@ private Q_SLOTS:
         store->cancel();
         QVERIFY(!store->loading());
         QTRY_VERIFY_WITH_TIMEOUT(marked(second, u"interrupted"_s), childTimeout);
-        QTest::qWait(200);
+        // Both stopped runs have ended, and their ends were dropped as overtaken.
+        QTRY_COMPARE_WITH_TIMEOUT(LogCatcher::count(u"Dropped the end of an overtaken preview run"_s), 2,
+                                  childTimeout);
         QVERIFY(!store->errorMessage()); // a stop shows nothing
     }
 
@@ -351,7 +440,9 @@ private Q_SLOTS:
         // The process is told to stop, still prints, and its lines and exit find no store.
         QTRY_VERIFY_WITH_TIMEOUT(marked(work, u"interrupted"_s), childTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(marked(work, u"printed"_s), childTimeout);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(work + u"/pid"_s), childTimeout);
+        // Its end is reported right after the process was reaped; let that reach the loop.
+        QTest::qWait(100);
     }
 
     void thumbnailsAreTriedInOrder_data() {
@@ -417,6 +508,61 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 1, childTimeout);
         store.reset();
         QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, childTimeout);
+    }
+
+    void oldRunFoldersAreCleaned_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("days");
+        QTest::addColumn<bool>("removed");
+        const QString uuid = u"0F8FAD5B-D9CB-469F-A165-70867728950E"_s;
+        QTest::newRow("run folder of eight days") << uuid << u"folder"_s << 8.0 << true;
+        QTest::newRow("run folder of six days") << uuid << u"folder"_s << 6.0 << false;
+        QTest::newRow("lower-case name") << uuid.toLower() << u"folder"_s << 8.0 << false;
+        QTest::newRow("other folder") << u"Notes"_s << u"folder"_s << 30.0 << false;
+        QTest::newRow("file named like a run") << uuid << u"file"_s << 30.0 << false;
+        QTest::newRow("link named like a run") << uuid << u"link"_s << 30.0 << false;
+    }
+
+    void oldRunFoldersAreCleaned() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(double, days);
+        QFETCH(bool, removed);
+        QVERIFY(QDir().mkpath(archive()));
+        const QString path = archive() + u'/' + name;
+        // An old folder elsewhere, which a link must never lead the cleanup into.
+        const QString elsewhere = m_root->filePath(u"Elsewhere"_s);
+        QVERIFY(QDir().mkpath(elsewhere));
+        QFile keep(elsewhere + u"/keep.txt"_s);
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        age(elsewhere, 30);
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(path + u"/tmp"_s));
+            QFile inside(path + u"/args.json"_s);
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+        } else if (kind == u"file") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QFile::link(elsewhere, path));
+        }
+        age(path, days);
+
+        PreviewStore::cleanArchive(archive(), DownloadFiles::keepOriginals);
+        QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
+        QVERIFY(QFile::exists(elsewhere + u"/keep.txt"_s));
+        // A missing archive is no trouble.
+        PreviewStore::cleanArchive(m_root->filePath(u"missing"_s), 0);
+    }
+
+    void makingAStoreCleansItsArchive() {
+        const QString old = archive() + u"/2A1B3C4D-0000-4000-8000-00000000000A"_s;
+        QVERIFY(QDir().mkpath(old));
+        age(old, 10);
+        auto store = makeStore(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(old), childTimeout);
     }
 };
 

@@ -5,8 +5,19 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtEndian>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -72,10 +83,59 @@ LoopbackServer::Response withHeaders(int status, QList<std::pair<QByteArray, QBy
     return response;
 }
 
+// An HTTPS server on 127.0.0.1 with canned answers per path. Its certificate
+// is trusted through the process's default TLS configuration, which the
+// loader's own network managers start from.
+class SecureServer final : public QObject {
+public:
+    explicit SecureServer(const QSslConfiguration& configuration) {
+        m_server.setSslConfiguration(configuration);
+        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+    }
+
+    void route(const QByteArray& path, const LoopbackServer::Response& response) {
+        m_routes.insert(path, response);
+    }
+    QString url(const QString& path) const {
+        return u"https://127.0.0.1:%1"_s.arg(m_server.serverPort()) + path;
+    }
+
+private:
+    void serve(QTcpSocket* socket) {
+        auto head = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, head] {
+            head->append(socket->readAll());
+            if (!head->contains("\r\n\r\n"))
+                return;
+            const QByteArray path = head->split(' ').value(1);
+            const LoopbackServer::Response response = m_routes.value(path, withHeaders(404, {}));
+            QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
+            for (const auto& [name, value] : response.headers)
+                answer += name + ": " + value + "\r\n";
+            answer += "Content-Length: " + QByteArray::number(response.body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + response.body;
+            socket->write(answer);
+            socket->disconnectFromHost();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    QSslServer m_server;
+    QHash<QByteArray, LoopbackServer::Response> m_routes;
+};
+
 } // namespace
 
 class TestThumbnailLoader final : public QObject {
     Q_OBJECT
+
+    QTemporaryDir m_keys;
+    // The TLS setup of the secure server; empty when TLS is not available here.
+    std::optional<QSslConfiguration> m_secure;
 
     // Runs one fetch to its end.
     static std::optional<ThumbnailLoader::Result> fetchNow(const QString& link, int timeout = 60000) {
@@ -87,6 +147,34 @@ class TestThumbnailLoader final : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() {
+        if (!QSslSocket::supportsSsl())
+            return;
+        // A fresh self-signed certificate for 127.0.0.1, made by the system's openssl.
+        QProcess openssl;
+        openssl.setWorkingDirectory(m_keys.path());
+        openssl.start(u"openssl"_s,
+                      {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s,
+                       u"key.pem"_s, u"-out"_s, u"cert.pem"_s, u"-days"_s, u"2"_s, u"-subj"_s,
+                       u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+            return;
+        QFile certificateFile(m_keys.filePath(u"cert.pem"_s));
+        QFile keyFile(m_keys.filePath(u"key.pem"_s));
+        QVERIFY(certificateFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        const QSslCertificate certificate(certificateFile.readAll());
+        const QSslKey key(keyFile.readAll(), QSsl::Rsa);
+        QVERIFY(!certificate.isNull() && !key.isNull());
+
+        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        trusting.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+        serving.setLocalCertificate(certificate);
+        serving.setPrivateKey(key);
+        m_secure = serving;
+    }
+
     void acceptedURL_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("accepted");
@@ -254,6 +342,165 @@ private Q_SLOTS:
         QCOMPARE(result->networkError, QNetworkReply::TimeoutError);
         QVERIFY(!result->succeeded());
         QTRY_COMPARE(server.openConnections(), 0);
+    }
+
+    void redirectAccepted_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("http to http") << u"http://a.test/x.jpg"_s << u"http://b.test/y.jpg"_s << true;
+        QTest::newRow("http to https") << u"http://a.test/x.jpg"_s << u"https://b.test/y.jpg"_s << true;
+        QTest::newRow("https to https") << u"https://a.test/x.jpg"_s << u"https://b.test/y.jpg"_s << true;
+        QTest::newRow("https to http") << u"https://a.test/x.jpg"_s << u"http://a.test/x.jpg"_s << false;
+        QTest::newRow("HTTPS to http, any case")
+            << u"HTTPS://a.test/x.jpg"_s << u"Http://a.test/x.jpg"_s << false;
+        QTest::newRow("https to HTTPS") << u"https://a.test/x.jpg"_s << u"HTTPS://a.test/y.jpg"_s << true;
+        QTest::newRow("to ftp") << u"http://a.test/x.jpg"_s << u"ftp://a.test/x.jpg"_s << false;
+        QTest::newRow("to a password") << u"http://a.test/x.jpg"_s << u"http://u:p@a.test/x.jpg"_s << false;
+        QTest::newRow("to no host") << u"https://a.test/x.jpg"_s << u"https:///x.jpg"_s << false;
+    }
+
+    void redirectAccepted() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, accepted);
+        QCOMPARE(ThumbnailLoader::redirectAccepted(QUrl(from), QUrl(to)), accepted);
+    }
+
+    // Each hop is judged against the one before it, not against the reply's current address.
+    void redirectChains_data() {
+        QTest::addColumn<bool>("secureStart");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https to http") << true << u"/down"_s << false;
+        QTest::newRow("http to https to http") << false << u"/up-down"_s << false;
+        QTest::newRow("https to https") << true << u"/same"_s << true;
+        QTest::newRow("http to https") << false << u"/up"_s << true;
+    }
+
+    void redirectChains() {
+        QFETCH(bool, secureStart);
+        QFETCH(QString, path);
+        QFETCH(bool, accepted);
+        if (!m_secure)
+            QSKIP("TLS or openssl is not available here");
+
+        LoopbackServer plain;
+        SecureServer secure(*m_secure);
+        const auto to = [](const QString& url) { return withHeaders(302, {{"Location", url.toUtf8()}}); };
+        plain.route("/small.png", LoopbackServer::file("image/png", smallPng()));
+        secure.route("/small.png", LoopbackServer::file("image/png", smallPng()));
+        secure.route("/down", to(plain.url("/small.png")));
+        secure.route("/same", to(secure.url(u"/small.png"_s)));
+        secure.route("/hop", to(plain.url("/small.png")));
+        plain.route("/up-down", to(secure.url(u"/hop"_s)));
+        plain.route("/up", to(secure.url(u"/small.png"_s)));
+
+        const std::optional<ThumbnailLoader::Result> result =
+            fetchNow(secureStart ? secure.url(path) : plain.url(path));
+        QVERIFY(result);
+        QCOMPARE(result->networkError, QNetworkReply::NoError);
+        QCOMPARE(result->succeeded(), accepted);
+        QCOMPARE(result->error, accepted ? std::nullopt : std::optional(ThumbnailError::invalidResponse));
+        QCOMPARE(result->image.isNull(), !accepted);
+        if (accepted)
+            QCOMPARE(result->image.size(), QSize(4, 3));
+        // A refused hop is never requested.
+        QVERIFY(!plain.paths().contains(u"/small.png"_s));
+    }
+
+    void picturesArriveDecodedAndShaped_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("shaped");
+        QTest::addColumn<QSize>("size");
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QTest::newRow("png as it is") << encoded(picture, "png") << false << QSize(64, 36);
+        QTest::newRow("jpeg, shaped") << encoded(picture, "jpeg") << true << QSize(16, 9);
+        // A body that is no picture still arrives; only its picture is missing.
+        QTest::newRow("not a picture") << QByteArray("<html>no</html>") << true << QSize();
+    }
+
+    void picturesArriveDecodedAndShaped() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, shaped);
+        QFETCH(QSize, size);
+        LoopbackServer server;
+        server.route("/picture", LoopbackServer::file("image/png", body));
+
+        QObject context;
+        std::optional<ThumbnailLoader::Result> result;
+        QThread* reportedOn = nullptr;
+        std::atomic<QThread*> shapedOn = nullptr;
+        ThumbnailLoader::Shape shape;
+        if (shaped) {
+            shape = [&shapedOn](const QImage& decoded) {
+                shapedOn = QThread::currentThread();
+                return decoded.scaled(16, 9);
+            };
+        }
+        ThumbnailLoader::fetch(
+            server.url("/picture"), &context,
+            [&](const ThumbnailLoader::Result& r) {
+                result = r;
+                reportedOn = QThread::currentThread();
+            },
+            shape);
+        QTRY_VERIFY_WITH_TIMEOUT(result, 60000);
+        QVERIFY(result->succeeded());
+        QCOMPARE(result->bytes, body);
+        QCOMPARE(result->image.isNull(), !size.isValid());
+        if (size.isValid())
+            QCOMPARE(result->image.size(), size);
+        QCOMPARE(reportedOn, QCoreApplication::instance()->thread());
+        // Decoding and shaping happen on the pool; an undecodable body is never shaped.
+        if (shaped && size.isValid())
+            QVERIFY(shapedOn.load() && shapedOn.load() != QCoreApplication::instance()->thread());
+        else
+            QCOMPARE(shapedOn.load(), nullptr);
+    }
+
+    // A fetch that is cancelled or loses its context while its picture is
+    // being made reports at most once, and never the picture.
+    void endedWhileShaping_data() {
+        QTest::addColumn<bool>("deleteContext");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("context deleted") << true;
+    }
+
+    void endedWhileShaping() {
+        QFETCH(bool, deleteContext);
+        LoopbackServer server;
+        server.route("/picture", LoopbackServer::file("image/png", smallPng()));
+
+        std::atomic<bool> shaping = false;
+        QSemaphore release;
+        auto context = std::make_unique<QObject>();
+        QList<ThumbnailLoader::Result> reports;
+        const QPointer<ThumbnailLoader> loader = ThumbnailLoader::fetch(
+            server.url("/picture"), context.get(), [&reports](const auto& r) { reports.append(r); },
+            [&](const QImage& decoded) {
+                shaping = true;
+                release.acquire();
+                return decoded;
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(shaping.load(), 60000);
+        if (deleteContext)
+            context.reset();
+        else
+            loader->cancel();
+        release.release();
+        // The pool has handed its picture over and the main loop has seen it.
+        QThreadPool::globalInstance()->waitForDone();
+        if (!deleteContext)
+            QTRY_VERIFY(!loader);
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::sendPostedEvents();
+        QCOMPARE(reports.size(), deleteContext ? 0 : 1);
+        if (!deleteContext) {
+            QVERIFY(reports.first().cancelled);
+            QVERIFY(reports.first().image.isNull());
+        }
     }
 
     void decodeImage_data() {
