@@ -4,6 +4,7 @@
 #include "engine/EngineUpdateStore.h"
 #include "kit/ButtonElement.h"
 #include "kit/LightClock.h"
+#include "platform/ReduceMotion.h"
 #include "queue/DownloadStore.h"
 #include "skins/SkinStore.h"
 #include "ui/AmpLayout.h"
@@ -15,9 +16,10 @@
 #include "ui/ElementConsole.h"
 #include "ui/LinkField.h"
 #include "ui/PagePanel.h"
-#include "platform/ReduceMotion.h"
+#include "ui/QueueScreen.h"
 #include "ui/StatusStrip.h"
 #include "ui/UiLog.h"
+#include "ui/VideoPreviewView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -156,6 +158,15 @@ ContentView::~ContentView() {
 // MARK: building
 
 void ContentView::buildControls() {
+    // The screen: the queue while there is one to show, else the link's preview.
+    const QRectF screen = AMPLayout::preview.adjusted(-1.5, -1.5, 1.5, 1.5);
+    m_queueScreen = new QueueScreen(m_store, m_context, this);
+    m_previewScreen = new VideoPreviewView(*m_store.preview(), m_context, this);
+    place(m_queueScreen, screen);
+    place(m_previewScreen, screen);
+    connect(&m_store, &DownloadStore::showsQueueChanged, this, &ContentView::updateScreen);
+    updateScreen();
+
     m_controls = new ConsoleControls(m_store, m_context, this);
     for (QWidget* control : m_controls->inReadingOrder()) {
         const double font = control == m_controls->linkField() ? LinkField::fontSize : 0;
@@ -208,8 +219,15 @@ void ContentView::buildShortcuts() {
     shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [this] { m_skins.next(); });
 }
 
+void ContentView::updateScreen() {
+    const bool queue = m_store.showsQueue();
+    m_queueScreen->setVisible(queue);
+    m_previewScreen->setVisible(!queue);
+}
+
 void ContentView::orderFocus() {
     QList<QWidget*> order = m_controls->inReadingOrder();
+    order.prepend(m_queueScreen);
     // The strip's buttons sit under the screen: after the page buttons, before the download key.
     const QList<QWidget*> strip = m_status->inReadingOrder();
     const qsizetype download = order.indexOf(m_controls->download());

@@ -25,6 +25,8 @@ class EngineUpdateStore;
 class PagePanel;
 class PlatformCatalog;
 class QMenu;
+class QueueScreen;
+class VideoPreviewView;
 class QShortcut;
 class ReduceMotion;
 class SkinStore;
@@ -159,6 +161,7 @@ private:
     void setLinkFocused(bool focused);
     void setFocusedControl(const std::optional<QString>& key);
     void setAnimateLights(bool animate);
+    void updateScreen();
 
     DownloadStore& m_store;
     PlatformCatalog& m_catalog;
@@ -170,6 +173,8 @@ private:
     std::unique_ptr<ElementConsole> m_console;
     ConsoleControls* m_controls = nullptr;
     StatusStrip* m_status = nullptr;
+    QueueScreen* m_queueScreen = nullptr;
+    VideoPreviewView* m_previewScreen = nullptr;
     PagePanel* m_panel = nullptr;
     QShortcut* m_startShortcut = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "ui/CanvasText.h"
 #include "ui/ConsoleContext.h"
+#include "ui/ScreenInk.h"
 
 #include <QFocusEvent>
 #include <QFontInfo>
@@ -32,7 +33,8 @@ LinkField::LinkField(ConsoleContext* context, QWidget* parent)
 void LinkField::applyTheme() {
     const SkinTheme theme = m_context ? m_context->theme() : SkinTheme();
     QPalette colors = palette();
-    const QColor ink = theme.color(u"ink"_s);
+    // A light skin's dark ink would vanish in the dark field.
+    const QColor ink = ScreenInk::legible(theme.color(u"ink"_s), theme.color(u"field"_s));
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         // The well is the artwork's: the field itself paints no background.
         colors.setColor(group, QPalette::Base, Qt::transparent);

@@ -10,6 +10,7 @@ or hold when run=loading. Downloads, by run:
     fail      a few log lines and an error, exit 1
     save      progress to 100 %, write the file, exit 0
     anything else holds (a queued item that never gets its turn here)
+Listings (--list) name count=N entries, each of which holds.
 A held run waits for SIGINT or SIGTERM and exits 130.
 """
 
@@ -60,7 +61,12 @@ def main():
         return 0
 
     if "--list" in args:
-        emit(event="playlist", title=title, entries=[])
+        # count=N lists N entries that hold when their turn comes.
+        entries = [{"url": "https://video.example/watch?v=r%d&run=wait" % number,
+                    "title": "%s %d" % (title, number), "creator": "Tide Studio",
+                    "duration": 60 + (number * 37) % 3700}
+                   for number in range(1, int(query.get("count", "0")) + 1)]
+        emit(event="playlist", title=title, entries=entries)
         return 0
 
     if run == "progress":

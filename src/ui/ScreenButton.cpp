@@ -1,0 +1,136 @@
+#include "ui/ScreenButton.h"
+
+#include "kit/RoundedShape.h"
+#include "ui/CanvasText.h"
+#include "ui/ConsoleContext.h"
+#include "ui/Symbols.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr double kPadX = 6;
+constexpr double kPadY = 4;
+constexpr double kGap = 6;
+constexpr double kRadius = 6;
+
+} // namespace
+
+ScreenButton::ScreenButton(ConsoleContext* context, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_context(context)
+    , m_ink([] { return QColor(Qt::white); }) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_Hover, true);
+    setCursor(Qt::PointingHandCursor);
+    if (context) {
+        connect(context, &ConsoleContext::themeChanged, this, [this] { update(); });
+        connect(context, &ConsoleContext::transformChanged, this, [this] { update(); });
+    }
+}
+
+void ScreenButton::setLabel(const QString& text, const QFont& font, Ink ink) {
+    setText(text);
+    if (accessibleName().isEmpty())
+        setAccessibleName(text);
+    m_font = font;
+    if (ink)
+        m_ink = std::move(ink);
+    update();
+}
+
+void ScreenButton::setSymbol(const QString& symbol, double size) {
+    m_symbol = symbol;
+    m_symbolSize = size;
+    update();
+}
+
+QSizeF ScreenButton::canvasSize() const {
+    const QFontMetricsF metrics(m_font);
+    double width = metrics.horizontalAdvance(text());
+    double height = metrics.height();
+    if (!m_symbol.isEmpty()) {
+        width += m_symbolSize + kGap;
+        height = std::max(height, m_symbolSize);
+    }
+    return {width + 2 * kPadX, height + 2 * kPadY};
+}
+
+double ScreenButton::scale() const {
+    const double s = m_context ? m_context->scale() : 1.0;
+    return s > 0 ? s : 1.0;
+}
+
+void ScreenButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const double s = scale();
+    painter.scale(s, s);
+    const QRectF frame(0, 0, width() / s, height() / s);
+
+    QColor ink = m_ink();
+    // Plain buttons answer with their brightness: dimmer while pressed or disabled, full when hovered.
+    const double strength = !isEnabled() ? 0.4 : isDown() ? 0.6 : m_hover ? 1.0 : 0.88;
+    ink.setAlphaF(static_cast<float>(ink.alphaF() * strength));
+
+    if (m_focusRing && hasFocus()) {
+        QColor ring = m_ink();
+        ring.setAlphaF(0.7f);
+        painter.setPen(QPen(ring, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(RoundedShape{kRadius}.path(frame.adjusted(0.75, 0.75, -0.75, -0.75)));
+    }
+
+    QRectF label = frame.adjusted(kPadX, 0, -kPadX, 0);
+    painter.setPen(ink);
+    if (!m_symbol.isEmpty()) {
+        painter.setFont(Symbols::font(m_symbolSize));
+        painter.drawText(QRectF(label.left(), label.top(), m_symbolSize, label.height()), Qt::AlignCenter,
+                         Symbols::ligature(m_symbol));
+        label.setLeft(label.left() + m_symbolSize + kGap);
+    }
+    painter.setFont(m_font);
+    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+}
+
+void ScreenButton::enterEvent(QEnterEvent* event) {
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ScreenButton::leaveEvent(QEvent* event) {
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void ScreenButton::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        animateClick();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ScreenButton::focusInEvent(QFocusEvent* event) {
+    if (event->reason() == Qt::MouseFocusReason)
+        m_focusRing = false;
+    else if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_focusRing = true;
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void ScreenButton::focusOutEvent(QFocusEvent* event) {
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_focusRing = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
+}

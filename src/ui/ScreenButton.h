@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+
+class ConsoleContext;
+
+// A plain button on one of the console's screens: a word (and perhaps a
+// symbol before it) in one colour, no key-cap. Drawn in canvas units; its
+// owner places it.
+class ScreenButton final : public QAbstractButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ScreenButton)
+
+public:
+    // The colour of the label, asked at every paint so that a skin change shows at once.
+    using Ink = std::function<QColor()>;
+
+    ScreenButton(ConsoleContext* context, QWidget* parent = nullptr);
+
+    // `font` is sized in canvas units.
+    void setLabel(const QString& text, const QFont& font, Ink ink);
+    void setSymbol(const QString& symbol, double size);
+
+    // The label's own size in canvas units, padding included.
+    [[nodiscard]] QSizeF canvasSize() const;
+    [[nodiscard]] bool hovered() const { return m_hover; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    [[nodiscard]] double scale() const;
+
+    QPointer<ConsoleContext> m_context;
+    QFont m_font;
+    Ink m_ink;
+    QString m_symbol;
+    double m_symbolSize = 0;
+    bool m_hover = false;
+    bool m_focusRing = false;
+};
