@@ -1,10 +1,12 @@
-// Measures what the console pays for its artwork: the one-time render of a
-// full set of static pieces into a cached image (cold and with warm sprite
-// caches), and one frame of 30 breathing lights over that image.
+// Measures what the console pays for its artwork: the blur alone at the
+// console's sprite sizes, the one-time render of a full set of static pieces
+// into a cached image (cold and with warm sprite caches), and one frame of 30
+// breathing lights over that image.
 //
 //   bench_kit [width height]      (default 1040 x 821 device pixels)
 
 #include "kit/ActionElement.h"
+#include "kit/Blur.h"
 #include "kit/ButtonElement.h"
 #include "kit/EmblemElement.h"
 #include "kit/LEDElement.h"
@@ -184,6 +186,51 @@ int main(int argc, char** argv) {
                 piece.base(p);
     };
 
+    // The largest sprites of a 1040 x 821 console: the chassis' drop shadow,
+    // a well's inner shadow, the key's halo; and, for the general path, a
+    // sprite of two colours.
+    struct BlurCase {
+        QString what;
+        QSize size;
+        double sigma;
+        QColor colour;
+        bool twoColours = false;
+    };
+    const QColor shadow = QColor::fromRgbF(0, 0, 0, 0.85);
+    const QColor glow(255, 120, 40, 230);
+    QStringList blurLines;
+    for (const BlurCase& c : {BlurCase{QStringLiteral("drop shadow"), {1056, 837}, 2.27, shadow},
+                              BlurCase{QStringLiteral("inner shadow"), {618, 470}, 4.53, shadow},
+                              BlurCase{QStringLiteral("halo"), {779, 198}, 13.6, glow},
+                              BlurCase{QStringLiteral("two colours"), {779, 198}, 13.6, glow, true}}) {
+        QImage shape(c.size, QImage::Format_ARGB32_Premultiplied);
+        shape.fill(Qt::transparent);
+        {
+            QPainter p(&shape);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setBrush(c.colour);
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRectF(shape.rect()).adjusted(12, 12, -12, -12), 14, 14);
+            if (c.twoColours)
+                p.fillRect(QRectF(shape.rect()).adjusted(40, 40, -40, -40), Qt::white);
+        }
+        constexpr int repeats = 5;
+        QList<QImage> copies;
+        for (int i = 0; i < repeats; ++i)
+            copies << shape.copy();
+        Stopwatch blurTimer;
+        blurTimer.restart();
+        for (QImage& copy : copies)
+            Blur::gaussian(copy, c.sigma);
+        blurLines << QStringLiteral("  blur, %1 %2 x %3 at sigma %4: %5, mean of %6\n")
+                         .arg(c.what)
+                         .arg(c.size.width())
+                         .arg(c.size.height())
+                         .arg(c.sigma)
+                         .arg(blurTimer.text(repeats))
+                         .arg(repeats);
+    }
+
     StaticLayer layer;
     SpriteCache::clear();
     SkinTextures::clearCache();
@@ -224,6 +271,8 @@ int main(int argc, char** argv) {
 
     out << "bench_kit at " << device.width() << " x " << device.height() << " device pixels (canvas scale "
         << QString::number(scale, 'f', 3) << ")\n";
+    for (const QString& line : std::as_const(blurLines))
+        out << line;
     out << "  static artwork, cold caches (textures, blurs):  " << coldMs << "\n";
     out << "  static artwork, warm sprite cache:              " << warmMs << "\n";
     out << "  static artwork, cached image (same skin, size): " << hitMs << "\n";

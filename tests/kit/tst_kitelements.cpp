@@ -12,7 +12,11 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,70 @@ QImage render(QSizeF size, double scale, const QColor& background,
 
 QColor at(const QImage& image, QPointF unit, double scale) {
     return image.pixelColor(static_cast<int>(unit.x() * scale), static_cast<int>(unit.y() * scale));
+}
+
+// The same three boxes each way as the blur, summed window by window in
+// floating point, zero outside: what the fast blur must match up to rounding.
+QImage directBoxBlur(const QImage& source, double sigma) {
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<std::array<double, 4>> plane(static_cast<size_t>(w) * static_cast<size_t>(h));
+    auto cell = [&](int x, int y) -> std::array<double, 4>& {
+        return plane[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = image.pixel(x, y);
+            cell(x, y) = {double(qRed(p)), double(qGreen(p)), double(qBlue(p)), double(qAlpha(p))};
+        }
+    for (const int width : Blur::boxWidths(sigma)) {
+        const int r = (width - 1) / 2;
+        for (const bool across : {true, false}) {
+            const std::vector<std::array<double, 4>> before = plane;
+            auto old = [&](int x, int y) {
+                return before[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            };
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    std::array<double, 4> sum{};
+                    for (int k = -r; k <= r; ++k) {
+                        const int sx = across ? x + k : x;
+                        const int sy = across ? y : y + k;
+                        if (sx < 0 || sx >= w || sy < 0 || sy >= h)
+                            continue;
+                        for (int c = 0; c < 4; ++c)
+                            sum[static_cast<size_t>(c)] += old(sx, sy)[static_cast<size_t>(c)];
+                    }
+                    for (double& v : sum)
+                        v /= width;
+                    cell(x, y) = sum;
+                }
+        }
+    }
+    QImage result(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::array<double, 4>& v = cell(x, y);
+            result.setPixel(x, y, qRgba(qRound(v[0]), qRound(v[1]), qRound(v[2]), qRound(v[3])));
+        }
+    return result;
+}
+
+// What a blur test image shows.
+enum class Drawn { Shadow, Glow, TwoColours, Gradient, Unpremultiplied, Lines };
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
 }
 
 } // namespace
@@ -81,6 +149,107 @@ private slots:
         }
         QVERIFY2(std::abs(std::sqrt(variance) - sigma) < 0.35,
                  qPrintable(QString::number(std::sqrt(variance))));
+    }
+
+    // Shadows (black), glows (one colour), mixed colours, boxes too wide for
+    // 16-bit sums, boxes wider than the image, rows that repeat (and lines
+    // between rows that repeat), and images that are not premultiplied or
+    // not tightly packed.
+    void blurMatchesDirectBoxSums_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("sigma");
+        QTest::addColumn<int>("drawn");
+        QTest::addColumn<bool>("padded");
+        using enum Drawn;
+        QTest::addRow("shadow") << QSize(70, 50) << 2.27 << int(Shadow) << false;
+        QTest::addRow("glow") << QSize(64, 48) << 3.0 << int(Glow) << false;
+        QTest::addRow("two colours") << QSize(60, 44) << 4.0 << int(TwoColours) << false;
+        QTest::addRow("opaque gradient") << QSize(37, 29) << 1.5 << int(Gradient) << false;
+        QTest::addRow("wide boxes, glow") << QSize(90, 70) << 9.0 << int(Glow) << false;
+        QTest::addRow("wide boxes, two colours") << QSize(90, 70) << 13.6 << int(TwoColours) << false;
+        QTest::addRow("boxes wider than the image") << QSize(5, 3) << 6.0 << int(TwoColours) << false;
+        QTest::addRow("one row") << QSize(40, 1) << 2.0 << int(Gradient) << false;
+        QTest::addRow("one column") << QSize(1, 40) << 2.0 << int(Glow) << false;
+        QTest::addRow("tall, repeating rows") << QSize(20, 200) << 4.53 << int(Shadow) << false;
+        QTest::addRow("not premultiplied") << QSize(50, 40) << 3.0 << int(Unpremultiplied) << false;
+        QTest::addRow("thin lines") << QSize(40, 40) << 3.0 << int(Lines) << false;
+        QTest::addRow("padded rows") << QSize(33, 21) << 2.5 << int(TwoColours) << true;
+    }
+
+    void blurMatchesDirectBoxSums() {
+        QFETCH(QSize, size);
+        QFETCH(double, sigma);
+        QFETCH(int, drawn);
+        QFETCH(bool, padded);
+        const auto kind = static_cast<Drawn>(drawn);
+        QImage source(size, kind == Drawn::Unpremultiplied ? QImage::Format_ARGB32
+                                                           : QImage::Format_ARGB32_Premultiplied);
+        source.fill(Qt::transparent);
+        {
+            QPainter p(&source);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::NoPen);
+            const QRectF inner = QRectF(source.rect())
+                                     .adjusted(size.width() / 5.0, size.height() / 5.0, -size.width() / 6.0,
+                                               -size.height() / 6.0);
+            switch (kind) {
+            case Drawn::Shadow:
+                p.fillRect(inner, QColor::fromRgbF(0, 0, 0, 0.85));
+                break;
+            case Drawn::Glow:
+                p.setBrush(QColor(255, 140, 40, 200));
+                p.drawRoundedRect(inner, 4, 4);
+                break;
+            case Drawn::TwoColours:
+                p.fillRect(QRectF(0, 0, size.width() / 2.0, size.height()), QColor(220, 30, 30));
+                p.setBrush(QColor(20, 90, 250, 160));
+                p.drawEllipse(inner);
+                break;
+            case Drawn::Gradient: {
+                QLinearGradient g(0, 0, size.width(), size.height());
+                g.setColorAt(0, Qt::yellow);
+                g.setColorAt(1, Qt::darkCyan);
+                p.fillRect(source.rect(), g);
+                break;
+            }
+            case Drawn::Unpremultiplied:
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.fillRect(inner, QColor(40, 200, 90, 120));
+                break;
+            case Drawn::Lines:
+                p.fillRect(QRect(0, 20, size.width(), 1), QColor(250, 250, 200));
+                p.fillRect(QRect(12, 0, 1, size.height()), QColor(250, 250, 200));
+                break;
+            }
+        }
+        const QImage expected = directBoxBlur(source, sigma);
+
+        // Rows 12 bytes longer than the pixels, and the bytes past them must stay untouched.
+        const int bytesPerLine = size.width() * 4 + 12;
+        std::vector<uchar> buffer(static_cast<size_t>(bytesPerLine * size.height()), 0xab);
+        QImage image = source;
+        if (padded) {
+            image = QImage(buffer.data(), size.width(), size.height(), bytesPerLine, source.format());
+            for (int y = 0; y < size.height(); ++y)
+                std::memcpy(image.scanLine(y), source.constScanLine(y),
+                            static_cast<size_t>(size.width()) * 4);
+        }
+        Blur::gaussian(image, sigma);
+
+        QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+        const int difference = largestDifference(image, expected);
+        QVERIFY2(difference <= 2, qPrintable(QString::number(difference)));
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                QVERIFY(qRed(p) <= qAlpha(p) && qGreen(p) <= qAlpha(p) && qBlue(p) <= qAlpha(p));
+            }
+        if (padded) {
+            QCOMPARE(static_cast<const void*>(image.constBits()), static_cast<const void*>(buffer.data()));
+            for (int y = 0; y < size.height(); ++y)
+                for (int i = size.width() * 4; i < bytesPerLine; ++i)
+                    QCOMPARE(buffer[static_cast<size_t>(y * bytesPerLine + i)], uchar(0xab));
+        }
     }
 
     void spritesAreMadeOncePerKeyAndScale() {
