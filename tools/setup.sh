@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-image-formats-plugins libgl-dev libegl-dev libvulkan-dev
-    python3 yt-dlp ffmpeg
+    python3 yt-dlp ffmpeg openssl dbus-daemon
     fonts-material-design-icons-iconfont fonts-lato
 )
 
