@@ -40,10 +40,12 @@ WindowButton::Look WindowButton::look(const SkinTheme& theme, Role role) {
 }
 
 WindowButton::WindowButton(Role role, QWidget* parent)
-    : QAbstractButton(parent)
+    : CanvasButton(nullptr, parent)
     , m_role(role) {
     // Like a title bar's buttons: Tab reaches them, a click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
+    // Space presses it; Return is left to the window.
+    setReturnClicks(false);
     setCursor(Qt::ArrowCursor);
     switch (role) {
     case Role::close:
@@ -71,20 +73,6 @@ void WindowButton::setGroupHover(bool hover) {
         return;
     m_groupHover = hover;
     update();
-}
-
-void WindowButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    m_hover = true;
-    update();
-    Q_EMIT hoverChanged(true);
-}
-
-void WindowButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    m_hover = false;
-    update();
-    Q_EMIT hoverChanged(false);
 }
 
 bool WindowButton::hitButton(const QPoint& pos) const {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/CanvasButton.h"
+
 #include <QColor>
 
 class SkinTheme;
@@ -8,7 +9,7 @@ class SkinTheme;
 // One of the console's three window buttons (close, minimise, zoom): a small
 // pilot lamp set into the top strip, lit and marked with its glyph while the
 // pointer is over any of the three. A real button, reachable with Tab.
-class WindowButton final : public QAbstractButton {
+class WindowButton final : public CanvasButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WindowButton)
 
@@ -35,15 +36,9 @@ public:
     void setLook(const Look& look);
     // Whether the pointer is over one of the three, which shows every glyph.
     void setGroupHover(bool hover);
-    [[nodiscard]] bool hovered() const { return m_hover; }
-
-Q_SIGNALS:
-    void hoverChanged(bool hovered);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     [[nodiscard]] bool hitButton(const QPoint& pos) const override;
 
 private:
@@ -51,6 +46,5 @@ private:
 
     Role m_role;
     Look m_look;
-    bool m_hover = false;
     bool m_groupHover = false;
 };

@@ -20,16 +20,13 @@ constexpr double kRadius = 7;
 } // namespace
 
 BackButton::BackButton(ConsoleContext* context, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_context(context) {
+    : CanvasButton(context, parent) {
     setObjectName(u"back"_s);
     setText(tr("Back to download"));
     setAccessibleName(text());
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover, true);
-    if (m_context)
-        connect(m_context, &ConsoleContext::themeChanged, this, qOverload<>(&QWidget::update));
+    // Space only, as it always had.
+    setReturnClicks(false);
 }
 
 double BackButton::naturalWidth() const {
@@ -38,21 +35,18 @@ double BackButton::naturalWidth() const {
 }
 
 void BackButton::paintEvent(QPaintEvent*) {
-    if (!m_context || m_context->scale() <= 0)
+    if (!context() || context()->scale() <= 0)
         return;
-    const double scale = m_context->scale();
-    const SkinTheme& theme = m_context->theme();
+    const SkinTheme& skin = theme();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.scale(scale, scale);
-    const QRectF frame(0, 0, width() / scale, QWidget::height() / scale);
+    const QRectF frame = beginCanvas(painter);
 
     if (underMouse() && isEnabled() && !isDown()) {
         QPainterPath hover;
         hover.addRoundedRect(frame, kRadius, kRadius);
         painter.fillPath(hover, QColor::fromRgbF(1, 1, 1, 0.06f));
     }
-    QColor ink = theme.color(u"label"_s);
+    QColor ink = skin.color(u"label"_s);
     if (isDown() || !isEnabled())
         ink.setAlphaF(ink.alphaF() * 0.6f);
     painter.setPen(ink);
@@ -66,6 +60,6 @@ void BackButton::paintEvent(QPaintEvent*) {
     if (hasFocus()) {
         QPainterPath ring;
         ring.addRoundedRect(frame.adjusted(1, 1, -1, -1), kRadius, kRadius);
-        painter.strokePath(ring, QPen(theme.color(u"accent"_s), 2));
+        painter.strokePath(ring, QPen(skin.color(u"accent"_s), 2));
     }
 }

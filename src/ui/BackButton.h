@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QPointer>
-
-class ConsoleContext;
+#include "ui/CanvasButton.h"
 
 // The pages' way home: an arrow and "Back to download", plain, without a
 // key-cap. Drawn in canvas units; focus key "back".
-class BackButton final : public QAbstractButton {
+class BackButton final : public CanvasButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BackButton)
 
@@ -20,7 +17,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QPointer<ConsoleContext> m_context;
 };

@@ -7,7 +7,6 @@
 #include "kit/SpriteCache.h"
 #include "ui/ConsoleContext.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,33 +27,24 @@ constexpr double kBaseMargin = 8.0;
 // The cached key-cap is rendered at this many sub-pixel positions per pixel.
 constexpr double kPhaseSteps = 64.0;
 
-const SkinTheme& defaultTheme() {
-    static const SkinTheme theme;
-    return theme;
-}
-
 } // namespace
 
 ConsoleButton::ConsoleButton(ConsoleContext* context, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_context(context) {
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_Hover, true);
+    : CanvasButton(context, parent) {
     if (context) {
-        connect(context, &ConsoleContext::themeChanged, this, [this] {
-            ++m_generation;
-            syncClock();
-            update();
-            Q_EMIT backgroundChanged();
-        });
         connect(context, &ConsoleContext::animateChanged, this, [this] {
             syncClock();
             Q_EMIT backgroundChanged();
         });
-        connect(context, &ConsoleContext::transformChanged, this, [this] { update(); });
     }
     syncClock();
+}
+
+void ConsoleButton::contextChanged() {
+    ++m_generation;
+    syncClock();
+    update();
+    Q_EMIT backgroundChanged();
 }
 
 void ConsoleButton::setKind(Kind kind) {
@@ -79,19 +69,10 @@ void ConsoleButton::setLabel(Label label) {
 }
 
 QRectF ConsoleButton::canvasFrame(const QWidget* canvasWidget) const {
-    if (!m_context || !canvasWidget)
+    if (!context() || !canvasWidget)
         return {};
     const QPoint topLeft = canvasWidget == this ? QPoint() : mapTo(canvasWidget, QPoint());
-    return {m_context->transform().toCanvas(QPointF(topLeft)), QSizeF(size()) / scale()};
-}
-
-const SkinTheme& ConsoleButton::theme() const {
-    return m_context ? m_context->theme() : defaultTheme();
-}
-
-double ConsoleButton::scale() const {
-    const double s = m_context ? m_context->scale() : 1.0;
-    return s > 0 ? s : 1.0;
+    return {context()->transform().toCanvas(QPointF(topLeft)), QSizeF(size()) / scale()};
 }
 
 const SkinTheme::Button& ConsoleButton::buttonLook() const {
@@ -105,7 +86,7 @@ bool ConsoleButton::hasLights() const {
 }
 
 void ConsoleButton::syncClock() {
-    m_clockUse.setAnimate(m_context && m_context->animate() && hasLights());
+    m_clockUse.setAnimate(context() && context()->animate() && hasLights());
 }
 
 QPainterPath ConsoleButton::capShape(const QRectF& frame) const {
@@ -119,8 +100,8 @@ void ConsoleButton::paintBackground(QPainter& painter, const QRectF& frame) cons
     if (frame.isEmpty())
         return;
     const SkinTheme& skin = theme();
-    const bool animate = m_context && m_context->animate();
-    const ActionElement action{skin, skin.action, animate, m_busy, m_hover};
+    const bool animate = context() && context()->animate();
+    const ActionElement action{skin, skin.action, animate, m_busy, hovered()};
     const ButtonElement button{skin, buttonLook(), animate};
     const auto paintBase = [&](QPainter& p, const QRectF& r) {
         if (m_kind == Kind::action)
@@ -171,11 +152,7 @@ void ConsoleButton::paintBackground(QPainter& painter, const QRectF& frame) cons
 
 void ConsoleButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const double s = scale();
-    painter.scale(s, s);
-    const QRectF frame(0, 0, width() / s, height() / s);
+    const QRectF frame = beginCanvas(painter);
     const SkinTheme& skin = theme();
     const QString& inkName = m_kind == Kind::action     ? skin.action.ink
                              : m_kind == Kind::selected ? skin.selected.ink
@@ -192,7 +169,7 @@ void ConsoleButton::paintEvent(QPaintEvent*) {
     const double shade = isDown() ? kPressShade : isEnabled() ? 0.0 : kDisabledShade;
     if (shade > 0)
         painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, shade));
-    if (m_hover && isEnabled() && !isDown()) {
+    if (hovered() && isEnabled() && !isDown()) {
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Plus);
         painter.fillPath(shape, QColor::fromRgbF(1, 1, 1, kHoverLight));
@@ -213,73 +190,31 @@ void ConsoleButton::paintEvent(QPaintEvent*) {
     }
 }
 
-void ConsoleButton::setHover(bool hover) {
-    if (m_hover == hover)
-        return;
-    m_hover = hover;
-    update();
-    Q_EMIT hoverChanged(hover);
+void ConsoleButton::hoverSet() {
+    // The action key's glow answers the pointer.
     if (m_kind == Kind::action)
         Q_EMIT backgroundChanged();
 }
 
-void ConsoleButton::enterEvent(QEnterEvent* event) {
-    setHover(true);
-    QAbstractButton::enterEvent(event);
-}
-
-void ConsoleButton::leaveEvent(QEvent* event) {
-    setHover(false);
-    QAbstractButton::leaveEvent(event);
-}
-
-void ConsoleButton::keyPressEvent(QKeyEvent* event) {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (isEnabled())
-            animateClick();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void ConsoleButton::focusInEvent(QFocusEvent* event) {
-    // Like a focus-visible ring: a click does not light it, Tab does.
-    if (event->reason() == Qt::MouseFocusReason)
-        m_focusRing = false;
-    else if (event->reason() != Qt::ActiveWindowFocusReason)
-        m_focusRing = true;
-    update();
-    QAbstractButton::focusInEvent(event);
-}
-
-void ConsoleButton::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::ActiveWindowFocusReason)
-        m_focusRing = false;
-    update();
-    QAbstractButton::focusOutEvent(event);
-}
-
 void ConsoleButton::showEvent(QShowEvent* event) {
     m_clockUse.sync();
-    QAbstractButton::showEvent(event);
+    CanvasButton::showEvent(event);
     Q_EMIT backgroundChanged();
 }
 
 void ConsoleButton::hideEvent(QHideEvent* event) {
     m_clockUse.release();
-    QAbstractButton::hideEvent(event);
+    CanvasButton::hideEvent(event);
     Q_EMIT backgroundChanged();
 }
 
 void ConsoleButton::moveEvent(QMoveEvent* event) {
-    QAbstractButton::moveEvent(event);
+    CanvasButton::moveEvent(event);
     Q_EMIT backgroundChanged();
 }
 
 void ConsoleButton::resizeEvent(QResizeEvent* event) {
-    QAbstractButton::resizeEvent(event);
+    CanvasButton::resizeEvent(event);
     Q_EMIT backgroundChanged();
 }
 
@@ -289,5 +224,5 @@ void ConsoleButton::changeEvent(QEvent* event) {
         setHover(isEnabled() && underMouse());
         update();
     }
-    QAbstractButton::changeEvent(event);
+    CanvasButton::changeEvent(event);
 }

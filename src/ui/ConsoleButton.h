@@ -2,11 +2,10 @@
 
 #include "kit/Pulse.h"
 #include "skins/SkinTheme.h"
+#include "ui/CanvasButton.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QImage>
-#include <QPointer>
 #include <QRectF>
 
 #include <functional>
@@ -20,7 +19,7 @@ class QPainterPath;
 // spill beyond it, so the key-cap (paintBackground) is drawn by the content
 // view underneath all controls, and the button itself draws its label, the
 // press/disabled shade, the hover light and the focus ring.
-class ConsoleButton : public QAbstractButton {
+class ConsoleButton : public CanvasButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ConsoleButton)
 
@@ -39,10 +38,7 @@ public:
     // Only meaningful for `action`.
     void setBusy(bool busy);
     void setLabel(Label label);
-    [[nodiscard]] bool hovered() const { return m_hover; }
     [[nodiscard]] bool busy() const { return m_busy; }
-    // Whether the focus ring shows: focus that came from the keyboard.
-    [[nodiscard]] bool focusRingShown() const { return m_focusRing && hasFocus(); }
 
     // The frame in canvas units, from the button's place in `canvasWidget`
     // (the widget whose coordinates the context's transform maps).
@@ -53,17 +49,13 @@ public:
     void paintBackground(QPainter& painter, const QRectF& frame) const;
 
 Q_SIGNALS:
-    void hoverChanged(bool hovered);
     // Anything the key-cap shows changed: the content view repaints it.
     void backgroundChanged();
 
 protected:
+    void contextChanged() override;
+    void hoverSet() override;
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -71,14 +63,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    [[nodiscard]] const SkinTheme& theme() const;
     // The plain or selected look (not meaningful for `action`).
     [[nodiscard]] const SkinTheme::Button& buttonLook() const;
-    [[nodiscard]] double scale() const;
     [[nodiscard]] bool hasLights() const;
     // The key-cap's outline at `frame`: where the shade and the hover light fall.
     [[nodiscard]] QPainterPath capShape(const QRectF& frame) const;
-    void setHover(bool hover);
     void syncClock();
 
     // The key-cap's static part, rendered once per look, size and pixel phase.
@@ -91,11 +80,8 @@ private:
         bool operator==(const BaseKey&) const = default;
     };
 
-    QPointer<ConsoleContext> m_context;
     Kind m_kind = Kind::normal;
     bool m_busy = false;
-    bool m_hover = false;
-    bool m_focusRing = false;
     Label m_label;
     // Counts this button as a user of the light clock while its lights breathe on screen.
     Pulse m_clockUse;

@@ -5,7 +5,6 @@
 #include "ui/ConsoleContext.h"
 #include "ui/Symbols.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -22,27 +21,13 @@ constexpr double kTitleTracking = 1;
 constexpr double kRadius = 12;
 constexpr double kGap = 6;
 
-const SkinTheme& defaultTheme() {
-    static const SkinTheme theme;
-    return theme;
-}
-
 } // namespace
 
 RevealButton::RevealButton(ConsoleContext* context, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_context(context) {
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_Hover, true);
-    if (context) {
-        connect(context, &ConsoleContext::themeChanged, this, [this] { update(); });
-        connect(context, &ConsoleContext::transformChanged, this, [this] { update(); });
-    }
-}
+    : CanvasButton(context, parent) {}
 
 bool RevealButton::revealed() const {
-    return m_hover || m_alert || (m_focusRing && hasFocus());
+    return hovered() || m_alert || focusRingShown();
 }
 
 void RevealButton::setDecor(const QString& decor) {
@@ -74,19 +59,10 @@ void RevealButton::setAlert(bool alert) {
     update();
 }
 
-double RevealButton::scale() const {
-    const double s = m_context ? m_context->scale() : 1.0;
-    return s > 0 ? s : 1.0;
-}
-
 void RevealButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const double s = scale();
-    painter.scale(s, s);
-    const QRectF frame(0, 0, width() / s, height() / s);
-    const SkinTheme& skin = m_context ? m_context->theme() : defaultTheme();
+    const QRectF frame = beginCanvas(painter);
+    const SkinTheme& skin = theme();
 
     if (!revealed()) {
         painter.setFont(CanvasText::mono(kDecorSize, QFont::Light, kDecorTracking));
@@ -102,7 +78,7 @@ void RevealButton::paintEvent(QPaintEvent*) {
     QColor face = color;
     face.setAlphaF(0.08f);
     painter.fillPath(shape, face);
-    if (m_focusRing && hasFocus()) {
+    if (focusRingShown()) {
         painter.setPen(QPen(color, 2.0));
         painter.drawPath(shape);
     }
@@ -122,50 +98,6 @@ void RevealButton::paintEvent(QPaintEvent*) {
     painter.drawText(
         QRectF(frame.left() + kTitleTracking / 2, top + symbolHeight + kGap, frame.width(), titleHeight),
         Qt::AlignCenter, m_title);
-}
-
-void RevealButton::setHover(bool hover) {
-    if (m_hover == hover)
-        return;
-    m_hover = hover;
-    update();
-    Q_EMIT hoverChanged(hover);
-}
-
-void RevealButton::enterEvent(QEnterEvent* event) {
-    setHover(true);
-    QAbstractButton::enterEvent(event);
-}
-
-void RevealButton::leaveEvent(QEvent* event) {
-    setHover(false);
-    QAbstractButton::leaveEvent(event);
-}
-
-void RevealButton::keyPressEvent(QKeyEvent* event) {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        animateClick();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void RevealButton::focusInEvent(QFocusEvent* event) {
-    if (event->reason() == Qt::MouseFocusReason)
-        m_focusRing = false;
-    else if (event->reason() != Qt::ActiveWindowFocusReason)
-        m_focusRing = true;
-    update();
-    QAbstractButton::focusInEvent(event);
-}
-
-void RevealButton::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::ActiveWindowFocusReason)
-        m_focusRing = false;
-    update();
-    QAbstractButton::focusOutEvent(event);
 }
 
 bool RevealButton::hitButton(const QPoint& pos) const {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QPointer>
+#include "ui/CanvasButton.h"
+
 #include <QString>
 
 class ConsoleContext;
 
 // A footer button: at rest only a decor text; on hover, keyboard focus or in
 // alert it shows its symbol above its title. Drawn in canvas units.
-class RevealButton final : public QAbstractButton {
+class RevealButton final : public CanvasButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RevealButton)
 
@@ -19,7 +19,6 @@ public:
     [[nodiscard]] const QString& symbol() const { return m_symbol; }
     [[nodiscard]] const QString& title() const { return m_title; }
     [[nodiscard]] bool alert() const { return m_alert; }
-    [[nodiscard]] bool hovered() const { return m_hover; }
     // Whether the symbol and title show instead of the decor.
     [[nodiscard]] bool revealed() const;
 
@@ -28,27 +27,13 @@ public:
     void setTitle(const QString& title);
     void setAlert(bool alert);
 
-Q_SIGNALS:
-    void hoverChanged(bool hovered);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     [[nodiscard]] bool hitButton(const QPoint& pos) const override;
 
 private:
-    void setHover(bool hover);
-    [[nodiscard]] double scale() const;
-
-    QPointer<ConsoleContext> m_context;
     QString m_decor;
     QString m_symbol;
     QString m_title;
     bool m_alert = false;
-    bool m_hover = false;
-    bool m_focusRing = false;
 };

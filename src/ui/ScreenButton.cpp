@@ -2,11 +2,9 @@
 
 #include "kit/RoundedShape.h"
 #include "ui/CanvasText.h"
-#include "ui/ConsoleContext.h"
 #include "ui/Symbols.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -19,17 +17,9 @@ constexpr double kRadius = 6;
 } // namespace
 
 ScreenButton::ScreenButton(ConsoleContext* context, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_context(context)
+    : CanvasButton(context, parent)
     , m_ink([] { return QColor(Qt::white); }) {
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_Hover, true);
     setCursor(Qt::PointingHandCursor);
-    if (context) {
-        connect(context, &ConsoleContext::themeChanged, this, [this] { update(); });
-        connect(context, &ConsoleContext::transformChanged, this, [this] { update(); });
-    }
 }
 
 void ScreenButton::setLabel(const QString& text, const QFont& font, Ink ink) {
@@ -59,25 +49,16 @@ QSizeF ScreenButton::canvasSize() const {
     return {width + 2 * kPadX, height + 2 * kPadY};
 }
 
-double ScreenButton::scale() const {
-    const double s = m_context ? m_context->scale() : 1.0;
-    return s > 0 ? s : 1.0;
-}
-
 void ScreenButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const double s = scale();
-    painter.scale(s, s);
-    const QRectF frame(0, 0, width() / s, height() / s);
+    const QRectF frame = beginCanvas(painter);
 
     QColor ink = m_ink();
     // Plain buttons answer with their brightness: dimmer while pressed or disabled, full when hovered.
-    const double strength = !isEnabled() ? 0.4 : isDown() ? 0.6 : m_hover ? 1.0 : 0.88;
+    const double strength = !isEnabled() ? 0.4 : isDown() ? 0.6 : hovered() ? 1.0 : 0.88;
     ink.setAlphaF(static_cast<float>(ink.alphaF() * strength));
 
-    if (m_focusRing && hasFocus()) {
+    if (focusRingShown()) {
         QColor ring = m_ink();
         ring.setAlphaF(0.7f);
         painter.setPen(QPen(ring, 1.5));
@@ -95,42 +76,4 @@ void ScreenButton::paintEvent(QPaintEvent*) {
     }
     painter.setFont(m_font);
     painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-}
-
-void ScreenButton::enterEvent(QEnterEvent* event) {
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ScreenButton::leaveEvent(QEvent* event) {
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void ScreenButton::keyPressEvent(QKeyEvent* event) {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        animateClick();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void ScreenButton::focusInEvent(QFocusEvent* event) {
-    if (event->reason() == Qt::MouseFocusReason)
-        m_focusRing = false;
-    else if (event->reason() != Qt::ActiveWindowFocusReason)
-        m_focusRing = true;
-    update();
-    QAbstractButton::focusInEvent(event);
-}
-
-void ScreenButton::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::ActiveWindowFocusReason)
-        m_focusRing = false;
-    update();
-    QAbstractButton::focusOutEvent(event);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/CanvasButton.h"
+
 #include <QColor>
 #include <QFont>
-#include <QPointer>
 #include <QSizeF>
 #include <QString>
 
@@ -14,7 +14,7 @@ class ConsoleContext;
 // A plain button on one of the console's screens: a word (and perhaps a
 // symbol before it) in one colour, no key-cap. Drawn in canvas units; its
 // owner places it.
-class ScreenButton final : public QAbstractButton {
+class ScreenButton final : public CanvasButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ScreenButton)
 
@@ -30,24 +30,13 @@ public:
 
     // The label's own size in canvas units, padding included.
     [[nodiscard]] QSizeF canvasSize() const;
-    [[nodiscard]] bool hovered() const { return m_hover; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    [[nodiscard]] double scale() const;
-
-    QPointer<ConsoleContext> m_context;
     QFont m_font;
     Ink m_ink;
     QString m_symbol;
     double m_symbolSize = 0;
-    bool m_hover = false;
-    bool m_focusRing = false;
 };
