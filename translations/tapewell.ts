@@ -4,7 +4,7 @@
 <context>
     <name>BackButton</name>
     <message>
-        <location filename="../src/ui/BackButton.cpp" line="+26"/>
+        <location filename="../src/ui/BackButton.cpp" line="+25"/>
         <source>Back to download</source>
         <translation type="unfinished"></translation>
     </message>
@@ -238,7 +238,7 @@ A BRIGHTER TOMORROW</source>
 <context>
     <name>ContentView</name>
     <message>
-        <location filename="../src/ui/ContentView.cpp" line="+619"/>
+        <location filename="../src/ui/ContentView.cpp" line="+637"/>
         <source>Skin</source>
         <translation type="unfinished"></translation>
     </message>
@@ -734,7 +734,7 @@ A BRIGHTER TOMORROW</source>
 <context>
     <name>LinkField</name>
     <message>
-        <location filename="../src/ui/LinkField.cpp" line="+23"/>
+        <location filename="../src/ui/LinkField.cpp" line="+24"/>
         <source>Paste your link here…</source>
         <translation type="unfinished"></translation>
     </message>
@@ -799,7 +799,7 @@ A BRIGHTER TOMORROW</source>
 <context>
     <name>QueueScreen</name>
     <message>
-        <location filename="../src/ui/QueueScreen.cpp" line="+73"/>
+        <location filename="../src/ui/QueueScreen.cpp" line="+87"/>
         <source>Download queue</source>
         <translation type="unfinished"></translation>
     </message>
@@ -809,7 +809,7 @@ A BRIGHTER TOMORROW</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>Clear finished downloads</source>
         <translation type="unfinished"></translation>
     </message>
@@ -839,7 +839,7 @@ A BRIGHTER TOMORROW</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+35"/>
         <location line="+29"/>
         <source>QUEUE</source>
         <translation type="unfinished"></translation>
@@ -1160,7 +1160,7 @@ A BRIGHTER TOMORROW</source>
 <context>
     <name>WindowButton</name>
     <message>
-        <location filename="../src/app/WindowButton.cpp" line="+50"/>
+        <location filename="../src/app/WindowButton.cpp" line="+52"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
