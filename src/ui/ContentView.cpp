@@ -353,6 +353,11 @@ QRegion ContentView::lightRegion() const {
     }
     if (m_panel->isVisible())
         region -= windowRect(PagePanel::opaqueRect()).adjusted(1, 1, -1, -1);
+    // Halos that reach under the screen do not show there; repainting them
+    // would repaint the screen's rows with them on every tick.
+    const QRectF screen = AMPLayout::preview;
+    for (const QRectF& inside : {screen.adjusted(13, 0, -13, 0), screen.adjusted(0, 13, 0, -13)})
+        region -= windowRect(inside);
     return region + onPanel;
 }
 
