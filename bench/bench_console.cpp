@@ -9,6 +9,7 @@
 // --png renders the artwork of the default look and every built-in skin at
 // 1040 x 821, 2080 x 1642 and 1040 x 821 at pixel ratio 2 into <folder>.
 
+#include "BenchClock.h"
 #include "bridge/AppFolders.h"
 #include "kit/LightClock.h"
 #include "kit/SkinTextures.h"
@@ -34,27 +35,6 @@
 #include <exception>
 
 namespace {
-
-double cpuMs(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-struct Stopwatch {
-    QElapsedTimer wall;
-    double cpu = 0;
-    void restart() {
-        wall.start();
-        cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-    }
-    [[nodiscard]] QString text(int divisor = 1) const {
-        const double w = static_cast<double>(wall.nsecsElapsed()) / 1e6 / divisor;
-        const double c = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpu) / divisor;
-        return QString::number(c, 'f', 2) + QStringLiteral(" ms CPU (") + QString::number(w, 'f', 2) +
-               QStringLiteral(" ms wall)");
-    }
-};
 
 ElementConsole::Inputs idleInputs(const SkinTheme& theme, bool animate) {
     ElementConsole::Inputs inputs;

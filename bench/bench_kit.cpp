@@ -5,6 +5,7 @@
 //
 //   bench_kit [width height]      (default 1040 x 821 device pixels)
 
+#include "BenchClock.h"
 #include "kit/ActionElement.h"
 #include "kit/Blur.h"
 #include "kit/ButtonElement.h"
@@ -142,28 +143,6 @@ std::vector<Piece> consolePieces(const SkinTheme& t) {
     }
     return pieces;
 }
-
-// Processor time of this thread: steadier than wall time on a busy machine.
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-struct Stopwatch {
-    QElapsedTimer wall;
-    double cpu = 0;
-    void restart() {
-        wall.start();
-        cpu = cpuMs();
-    }
-    [[nodiscard]] QString text(int divisor = 1) const {
-        const double w = static_cast<double>(wall.nsecsElapsed()) / 1e6 / divisor;
-        const double c = (cpuMs() - cpu) / divisor;
-        return QString::number(c, 'f', 2) + QStringLiteral(" ms CPU (") + QString::number(w, 'f', 2) +
-               QStringLiteral(" ms wall)");
-    }
-};
 
 } // namespace
 

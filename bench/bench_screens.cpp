@@ -11,6 +11,8 @@
 // --png renders the screens' scenes in every built-in skin into <folder>
 // (<skin>-<scene>.png, the screen and its bezel), so they can be looked at.
 
+#include "BenchBackend.h"
+#include "BenchClock.h"
 #include "bridge/Toolchain.h"
 #include "catalogue/PlatformCatalog.h"
 #include "engine/EngineUpdateStore.h"
@@ -64,12 +66,6 @@ namespace {
 QTextStream& out() {
     static QTextStream stream(stdout);
     return stream;
-}
-
-double cpuMs(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double threadMs() {
@@ -156,18 +152,6 @@ public:
 private:
     QTcpServer m_server;
 };
-
-Toolchain fakeBackend() {
-    Toolchain tools;
-    tools.python = u"/usr/bin/python3"_s;
-    tools.backend = QStringLiteral(TAPEWELL_FIXTURES_DIR "/queue_backend.py");
-    tools.resources = QStringLiteral(TAPEWELL_FIXTURES_DIR);
-    tools.ffmpeg = u"/usr/bin/ffmpeg"_s;
-    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : system.keys())
-        tools.environment.insert(name, system.value(name));
-    return tools;
-}
 
 QJsonObject event(const QString& name, QJsonObject members = {}) {
     members.insert(u"event"_s, name);

@@ -8,6 +8,8 @@
 //
 //   bench_thumbnails [count] [jpeg|png]      (default 5000 jpeg, 1280 x 720)
 
+#include "BenchBackend.h"
+#include "BenchClock.h"
 #include "queue/DownloadStore.h"
 #include "queue/PlaylistQuestion.h"
 
@@ -41,12 +43,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // A picture that compresses like a real video frame: soft gradients, shapes and grain.
 QByteArray thumbnailBytes(const char* format) {
@@ -123,18 +119,6 @@ private:
     std::atomic<int> m_served{0};
 };
 
-Toolchain fakeBackend() {
-    Toolchain tools;
-    tools.python = u"/usr/bin/python3"_s;
-    tools.backend = QStringLiteral(TAPEWELL_FIXTURES_DIR "/queue_backend.py");
-    tools.resources = QStringLiteral(TAPEWELL_FIXTURES_DIR);
-    tools.ffmpeg = u"/usr/bin/ffmpeg"_s;
-    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : system.keys())
-        tools.environment.insert(name, system.value(name));
-    return tools;
-}
-
 // The heartbeat: every gap between two beats (a stall shows as a long gap)
 // and the main thread's CPU time spent in it. A gap can also come from the
 // machine giving the thread no time, so the idle heartbeat is the yardstick.
@@ -149,14 +133,14 @@ struct Heartbeat {
 
     void reset() {
         last = clock.nsecsElapsed();
-        lastCpu = threadSeconds();
+        lastCpu = cpuMs() / 1e3;
         gaps.clear();
         busy.clear();
         progress.clear();
     }
     void beat() {
         const qint64 now = clock.nsecsElapsed();
-        const double cpu = threadSeconds();
+        const double cpu = cpuMs() / 1e3;
         gaps.push_back(static_cast<double>(now - last) / 1e9);
         busy.push_back(cpu - lastCpu);
         progress.push_back(pictures ? *pictures : 0);
@@ -278,7 +262,7 @@ int main(int argc, char** argv) {
 
     const auto finish = [&] {
         loading.wall = static_cast<double>(heartbeat.clock.nsecsElapsed() - loading.wallStart) / 1e9;
-        loading.cpu = threadSeconds() - loading.cpuStart;
+        loading.cpu = cpuMs() / 1e3 - loading.cpuStart;
         measuring = false;
         beat.stop();
         store.cancel();
@@ -300,7 +284,7 @@ int main(int argc, char** argv) {
             sinceProgress.start();
             heartbeat.reset();
             loading.wallStart = heartbeat.clock.nsecsElapsed();
-            loading.cpuStart = threadSeconds();
+            loading.cpuStart = cpuMs() / 1e3;
         });
     });
     // Gives up when pictures stop arriving.
@@ -319,11 +303,11 @@ int main(int argc, char** argv) {
     QTimer::singleShot(500, &app, [&] {
         heartbeat.reset();
         idle.wallStart = heartbeat.clock.nsecsElapsed();
-        idle.cpuStart = threadSeconds();
+        idle.cpuStart = cpuMs() / 1e3;
     });
     QTimer::singleShot(2500, &app, [&] {
         idle.wall = static_cast<double>(heartbeat.clock.nsecsElapsed() - idle.wallStart) / 1e9;
-        idle.cpu = threadSeconds() - idle.cpuStart;
+        idle.cpu = cpuMs() / 1e3 - idle.cpuStart;
         idleBeat = heartbeat;
         watchdog.start();
         store.add(playlist);
