@@ -2,6 +2,7 @@
 // its link field, and the real backend script, yt-dlp and ffmpeg saving media
 // that a loopback server on 127.0.0.1 serves.
 #include "LoopbackServer.h"
+#include "MediaTools.h"
 #include "TestMain.h"
 #include "app/WindowChrome.h"
 #include "bridge/AppFolders.h"
@@ -34,25 +35,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int timeout = 180000;
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-int ffmpeg(const QStringList& arguments) {
-    QMap<QString, QString> environment;
-    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : system.keys())
-        environment.insert(name, system.value(name));
-    const auto done = std::make_shared<std::promise<int>>();
-    std::future<int> status = done->get_future();
-    ProcessRunner runner;
-    runner.run(
-        u"/usr/bin/ffmpeg"_s, arguments, environment, [](const QString&) {},
-        [done](int code) { done->set_value(code); });
-    return status.wait_for(std::chrono::minutes(5)) == std::future_status::ready ? status.get() : -1;
-}
 
 } // namespace
 

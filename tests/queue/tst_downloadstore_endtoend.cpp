@@ -1,5 +1,6 @@
 // The real backend script, yt-dlp and ffmpeg, on media served from 127.0.0.1.
 #include "LoopbackServer.h"
+#include "MediaTools.h"
 #include "StoreHarness.h"
 #include "TestMain.h"
 #include "bridge/AppFolders.h"
@@ -23,28 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int timeout = 120000;
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// ffmpeg through our runner, not QProcess: QProcess's vfork child runs
-// ThreadSanitizer's hooks on this process's memory, and TSan then refuses
-// every later thread.
-int ffmpeg(const QStringList& arguments) {
-    QMap<QString, QString> environment;
-    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : system.keys())
-        environment.insert(name, system.value(name));
-    const auto done = std::make_shared<std::promise<int>>();
-    std::future<int> status = done->get_future();
-    ProcessRunner runner;
-    runner.run(
-        u"/usr/bin/ffmpeg"_s, arguments, environment, [](const QString&) {},
-        [done](int code) { done->set_value(code); });
-    return status.wait_for(std::chrono::minutes(5)) == std::future_status::ready ? status.get() : -1;
-}
 
 } // namespace
 
