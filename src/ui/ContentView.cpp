@@ -13,11 +13,15 @@
 #include "ui/ConsoleContext.h"
 #include "ui/ConsoleControls.h"
 #include "ui/ConsoleLettering.h"
+#include "ui/DownloadDetailsSheet.h"
 #include "ui/ElementConsole.h"
 #include "ui/LinkField.h"
+#include "ui/LoginOptionsSheet.h"
 #include "ui/PagePanel.h"
 #include "ui/QueueScreen.h"
 #include "ui/StatusStrip.h"
+#include "ui/SupportedSitesView.h"
+#include "ui/ToolsUpdatesView.h"
 #include "ui/UiLog.h"
 #include "ui/VideoPreviewView.h"
 
@@ -34,6 +38,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QShortcut>
+#include <QVBoxLayout>
 #include <QUrl>
 
 #include <algorithm>
@@ -401,6 +406,9 @@ void ContentView::setPage(WorkspacePage page) {
     QWidget* focus = QApplication::focusWidget();
     const bool focusInPanel = focus && m_panel->isAncestorOf(focus);
     const bool focusInConsole = focus && isAncestorOf(focus) && !focusInPanel;
+    // Leaving the sites page forgets its search and tab.
+    if (left == WorkspacePage::sites && m_sitesView)
+        m_sitesView->deleteLater();
     if (page == WorkspacePage::download) {
         restoreConsoleFocus();
         m_panel->hide();
@@ -409,6 +417,7 @@ void ContentView::setPage(WorkspacePage page) {
             (left == WorkspacePage::sites ? m_controls->sites() : m_controls->updates())
                 ->setFocus(Qt::OtherFocusReason);
     } else {
+        showPageView(page);
         m_panel->setPage(page);
         m_panel->show();
         m_panel->raise();
@@ -440,10 +449,42 @@ void ContentView::restoreConsoleFocus() {
     m_parked.clear();
 }
 
+void ContentView::showPageView(WorkspacePage page) {
+    QWidget* area = m_panel->pageArea(page);
+    if (!area->layout()) {
+        auto* layout = new QVBoxLayout(area);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    if (page == WorkspacePage::sites) {
+        if (m_sitesView)
+            delete m_sitesView;
+        m_sitesView = new SupportedSitesView(m_catalog, {}, false, area);
+        area->layout()->addWidget(m_sitesView);
+    } else if (page == WorkspacePage::updates && !m_toolsView) {
+        m_toolsView = new ToolsUpdatesView(m_updates, m_store, area);
+        area->layout()->addWidget(m_toolsView);
+        connect(m_toolsView, &ToolsUpdatesView::checkAppUpdatesRequested, this,
+                &ContentView::checkAppUpdatesRequested);
+    }
+}
+
+void ContentView::openSheet(QDialog* sheet, void (ContentView::*clear)(bool)) {
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, this, [this, clear] { (this->*clear)(false); });
+    sheet->open();
+}
+
 void ContentView::setShowOptions(bool show) {
     if (m_showOptions == show)
         return;
     m_showOptions = show;
+    if (show) {
+        m_optionsSheet = new LoginOptionsSheet(m_store, window());
+        openSheet(m_optionsSheet, &ContentView::setShowOptions);
+    } else if (m_optionsSheet) {
+        m_optionsSheet->close();
+    }
     Q_EMIT showOptionsChanged();
 }
 
@@ -451,6 +492,12 @@ void ContentView::setShowDetails(bool show) {
     if (m_showDetails == show)
         return;
     m_showDetails = show;
+    if (show) {
+        m_detailsSheet = new DownloadDetailsSheet(m_store, window());
+        openSheet(m_detailsSheet, &ContentView::setShowDetails);
+    } else if (m_detailsSheet) {
+        m_detailsSheet->close();
+    }
     Q_EMIT showDetailsChanged();
 }
 

@@ -31,6 +31,9 @@ class QShortcut;
 class ReduceMotion;
 class SkinStore;
 class StatusStrip;
+class QDialog;
+class SupportedSitesView;
+class ToolsUpdatesView;
 
 // The console window's content: one canvas of fixed size scaled to the
 // widget. It owns the canvas transform and places every piece at its canvas
@@ -115,6 +118,8 @@ Q_SIGNALS:
     void resumesQueueChanged();
     // A fresh context menu, before the console's own entries: the shell adds its menus here.
     void contextMenuAboutToShow(QMenu* menu);
+    // The tools page asks for the application's own update check.
+    void checkAppUpdatesRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -162,6 +167,9 @@ private:
     void setFocusedControl(const std::optional<QString>& key);
     void setAnimateLights(bool animate);
     void updateScreen();
+    void showPageView(WorkspacePage page);
+    // Opens `sheet` window-modal over the console; its end clears the flag.
+    void openSheet(QDialog* sheet, void (ContentView::*clear)(bool));
 
     DownloadStore& m_store;
     PlatformCatalog& m_catalog;
@@ -177,6 +185,11 @@ private:
     VideoPreviewView* m_previewScreen = nullptr;
     PagePanel* m_panel = nullptr;
     QShortcut* m_startShortcut = nullptr;
+    // The sites page starts afresh on every visit; the tools page lives on.
+    QPointer<SupportedSitesView> m_sitesView;
+    ToolsUpdatesView* m_toolsView = nullptr;
+    QPointer<QDialog> m_optionsSheet;
+    QPointer<QDialog> m_detailsSheet;
 
     StaticLayer m_lettering;
     QString m_themeKey;

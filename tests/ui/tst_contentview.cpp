@@ -262,16 +262,22 @@ void TestContentView::clicksReachControls() {
     for (QWidget* control : controls)
         control->installEventFilter(&log);
 
+    bool optionsOpened = false;
+    bool detailsOpened = false;
     for (QWidget* control : controls) {
         log.pressed.clear();
         const QPoint at = console.windowPoint(console.controls().canvasRect(control).center());
         QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, at);
         QVERIFY2(log.pressed == QList<QObject*>{control}, qPrintable(control->objectName()));
-        // The page buttons raise a page over the console: back for the next one.
+        // Pages and sheets cover the console: away with them for the next click.
+        optionsOpened |= view.showOptions();
+        detailsOpened |= view.showDetails();
+        view.setShowOptions(false);
+        view.setShowDetails(false);
         view.setPage(WorkspacePage::download);
     }
-    QCOMPARE(view.showOptions(), true);
-    QCOMPARE(view.showDetails(), true);
+    QVERIFY(optionsOpened);
+    QVERIFY(detailsOpened);
 }
 
 void TestContentView::tabFollowsReadingOrder() {
