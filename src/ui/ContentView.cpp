@@ -698,6 +698,10 @@ void ContentView::openContextMenu(const QPoint& globalPos) {
         skins->addAction(action);
         connect(action, &QAction::triggered, this, [this, id = entry.id] { m_skins.select(id, true); });
     }
+    connect(menu->addAction(tr("Edit Skin Colours…")), &QAction::triggered, this,
+            &ContentView::skinEditorRequested);
+    connect(menu->addAction(tr("New Skin from Current…")), &QAction::triggered, this,
+            &ContentView::newSkinRequested);
     menu->addSeparator();
     connect(menu->addAction(tr("Browser Login Options…")), &QAction::triggered, this,
             [this] { setShowOptions(true); });

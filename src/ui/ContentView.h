@@ -118,6 +118,9 @@ Q_SIGNALS:
     void resumesQueueChanged();
     // A fresh context menu, before the console's own entries: the shell adds its menus here.
     void contextMenuAboutToShow(QMenu* menu);
+    // "Edit Skin Colours…" and "New Skin from Current…": the shell owns the editor window.
+    void skinEditorRequested();
+    void newSkinRequested();
     // The tools page asks for the application's own update check.
     void checkAppUpdatesRequested();
 
