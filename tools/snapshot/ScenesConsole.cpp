@@ -40,7 +40,11 @@ QList<Scene> consoleScenes() {
          [](World& world, const StillServer& stills) {
              world.store->setLink(link(stills, u"fail"_s, u"Harbour at dawn"_s, 20));
              world.store->start();
-             return waitUntil([&world] { return !world.store->busy() && world.store->errorMessage(); });
+             // The submitted link's preview arrives on its own time, after the debounce.
+             return waitUntil([&world] {
+                 return !world.store->busy() && world.store->errorMessage() &&
+                        !world.store->preview()->loading() && !world.store->preview()->imageLoading();
+             });
          }},
         {u"saved"_s,
          [](World& world, const StillServer& stills) {
