@@ -44,8 +44,9 @@ const QHash<QString, QString>& table() {
         {u"xmark.circle.fill"_s, u"cancel"_s},
         {u"checkmark.circle"_s, u"check_circle_outline"_s},
         {u"arrow.triangle.2.circlepath"_s, u"sync"_s},
-        {u"laptopcomputer"_s, u"laptop_mac"_s},
+        {u"laptopcomputer"_s, u"laptop"_s},
         {u"app.badge"_s, u"new_releases"_s},
+        {u"arrow.up.right.square"_s, u"open_in_new"_s},
         // The featured sites.
         {u"play.rectangle"_s, u"smart_display"_s},
         {u"play.square"_s, u"slideshow"_s},

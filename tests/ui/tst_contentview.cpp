@@ -329,8 +329,11 @@ void TestContentView::pagesCoverTheConsole() {
     QAbstractButton* back = view.pagePanel()->backButton();
     QTRY_COMPARE(QApplication::focusWidget(), back);
     QCOMPARE(view.focusedControl(), std::optional(u"back"_s));
-    QTest::keyClick(back, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), back);
+    // Tab walks the page's own controls and never reaches the console.
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(view.pagePanel()->isAncestorOf(QApplication::focusWidget()));
+    }
 
     // A click lands on the panel, not on the control beneath it.
     PressLog log;
