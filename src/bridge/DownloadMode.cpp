@@ -1,5 +1,7 @@
 #include "bridge/DownloadMode.h"
 
+#include "platform/DesktopWords.h"
+
 #include <QCoreApplication>
 
 std::optional<DownloadMode> DownloadMode::fromRawValue(QStringView raw) {
@@ -67,9 +69,7 @@ QString DownloadMode::title() const {
 QString DownloadMode::explanation() const {
     switch (m_value) {
     case maxQuality:
-        return QCoreApplication::translate(
-            "DownloadMode",
-            "MP4 at the highest source resolution. Converted only when your Mac can’t play the original.");
+        return DesktopWords::text(DesktopWords::Phrase::maxQualityExplanation);
     case balanced:
         return QCoreApplication::translate("DownloadMode",
                                            "MP4 up to 1080p. Good picture quality, less storage.");

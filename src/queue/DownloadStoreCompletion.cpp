@@ -4,6 +4,7 @@
 #include "bridge/FileError.h"
 #include "bridge/LinkError.h"
 #include "bridge/MainThread.h"
+#include "platform/DesktopWords.h"
 #include "queue/DownloadStore.h"
 
 #include <QDir>
@@ -117,7 +118,7 @@ void DownloadStore::published(const std::optional<QString>& file, const std::opt
     }
     setResult(file);
     setProgress(1.0);
-    setStatus(tr("Saved on your Mac"));
+    setStatus(DesktopWords::text(DesktopWords::Phrase::savedOnComputer));
     setErrorMessage(std::nullopt);
     complete(QueueItem::State::saved, file, std::nullopt);
 }

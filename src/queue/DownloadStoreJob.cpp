@@ -2,6 +2,7 @@
 #include "bridge/BackendRun.h"
 #include "bridge/FileError.h"
 #include "bridge/LinkError.h"
+#include "platform/DesktopWords.h"
 #include "preview/PreviewStore.h"
 #include "queue/DownloadStore.h"
 
@@ -148,7 +149,7 @@ void DownloadStore::receive(const QString& line, const std::optional<BackendEven
             return;
         setStatus(event.message.value_or(tr("Creating MP4…")));
         setProgress(event.progress);
-        setTransfer(tr("Converting with your Mac’s video encoder"));
+        setTransfer(DesktopWords::text(DesktopWords::Phrase::convertingOnComputer));
     } else if (name == u"retry"_s) {
         setErrorMessage(std::nullopt);
         setStatus(event.message.value_or(tr("Trying again…")));

@@ -1,6 +1,7 @@
 #include "bridge/BrowserSession.h"
 #include "bridge/DownloadMode.h"
 #include "bridge/LinkError.h"
+#include "platform/DesktopWords.h"
 
 #include <QtTest>
 
@@ -35,7 +36,7 @@ void TestOptions::modes_data() {
 
     QTest::newRow("maxQuality")
         << DownloadMode(DownloadMode::maxQuality) << u"max"_s << u"Max"_s << false
-        << u"MP4 at the highest source resolution. Converted only when your Mac can’t play the original."_s;
+        << DesktopWords::text(DesktopWords::Phrase::maxQualityExplanation);
     QTest::newRow("balanced") << DownloadMode(DownloadMode::balanced) << u"balanced"_s << u"Medium"_s << false
                               << u"MP4 up to 1080p. Good picture quality, less storage."_s;
     QTest::newRow("compact") << DownloadMode(DownloadMode::compact) << u"small"_s << u"Low"_s << false

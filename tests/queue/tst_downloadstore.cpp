@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "bridge/AppFolders.h"
 #include "bridge/LinkError.h"
+#include "platform/DesktopWords.h"
 #include "queue/DownloadStore.h"
 #include "queue/PlaylistQuestion.h"
 #include "queue/QueueLog.h"
@@ -388,7 +389,7 @@ void TestDownloadStore::followsEventLines() {
     h.open(u"4"_s);
     QTRY_COMPARE_WITH_TIMEOUT(store.status(), u"Creating MP4…"_s, timeout);
     QCOMPARE(store.progress(), std::nullopt);
-    QCOMPARE(store.transfer(), u"Converting with your Mac’s video encoder"_s);
+    QCOMPARE(store.transfer(), DesktopWords::text(DesktopWords::Phrase::convertingOnComputer));
 
     // The friendly text is shown at once; a retry clears it again.
     QSignalSpy errors(&store, &DownloadStore::errorMessageChanged);
@@ -399,7 +400,8 @@ void TestDownloadStore::followsEventLines() {
     QCOMPARE(store.transfer(), QString());
 
     h.open(u"6"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(store.status(), u"Saved on your Mac"_s, timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(store.status(), DesktopWords::text(DesktopWords::Phrase::savedOnComputer),
+                              timeout);
     QCOMPARE(store.title(), u"Later title"_s);
     // The item had no info: a later title still renames it.
     QCOMPARE(h.item(url)->title, u"Later title"_s);
@@ -500,7 +502,8 @@ void TestDownloadStore::savesIntoTheDestination() {
     store.start();
     // With one item the preview shows the link being downloaded.
     QCOMPARE(store.preview()->source(), url);
-    QTRY_COMPARE_WITH_TIMEOUT(store.status(), u"Saved on your Mac"_s, timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(store.status(), DesktopWords::text(DesktopWords::Phrase::savedOnComputer),
+                              timeout);
 
     const QString placed = QDir(h.destination).filePath(u"clip (2).mp4"_s);
     QCOMPARE(store.result(), placed);
@@ -550,7 +553,8 @@ void TestDownloadStore::jobEnds_data() {
         << QJsonObject{{u"lines"_s, QJsonArray{error(u"ERROR: fragment 3 lost"_s)}},
                        {u"write"_s, QJsonObject{{u"name"_s, u"ok.mp4"_s}}},
                        {u"status"_s, 0}}
-        << QueueItem::State::saved << u"Saved on your Mac"_s << QString() << false;
+        << QueueItem::State::saved << DesktopWords::text(DesktopWords::Phrase::savedOnComputer) << QString()
+        << false;
     QTest::newRow("empty file") << QJsonObject{{u"write"_s,
                                                 QJsonObject{{u"name"_s, u"empty.mp4"_s}, {u"size"_s, 0}}},
                                                {u"status"_s, 0}}
@@ -741,7 +745,7 @@ void TestDownloadStore::removingTheRunningItemGoesOn() {
     QVERIFY(!h.item(first));
     QVERIFY(!store.paused());
     QVERIFY(statuses.contains(u"Removed from the queue"_s));
-    QCOMPARE(store.status(), u"Saved on your Mac"_s);
+    QCOMPARE(store.status(), DesktopWords::text(DesktopWords::Phrase::savedOnComputer));
 }
 
 void TestDownloadStore::removingAndClearing() {
@@ -824,7 +828,8 @@ void TestDownloadStore::mixedQueueThenANewSubmission() {
     QCOMPARE(store.items().size(), 1);
     QCOMPARE(store.items().first().url, next);
     QVERIFY(store.thumbnails().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(store.status(), u"Saved on your Mac"_s, timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(store.status(), DesktopWords::text(DesktopWords::Phrase::savedOnComputer),
+                              timeout);
 
     // Clearing a queue with nothing waiting empties it and the screen.
     store.clearFinished();

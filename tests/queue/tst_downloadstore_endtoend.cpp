@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "bridge/AppFolders.h"
 #include "bridge/ProcessRunner.h"
+#include "platform/DesktopWords.h"
 #include "preview/PreviewStore.h"
 #include "queue/DownloadStore.h"
 
@@ -122,7 +123,8 @@ void TestDownloadStoreEndToEnd::pastePreviewAndSave() {
     QTRY_VERIFY_WITH_TIMEOUT(!store.busy() && !store.items().isEmpty() &&
                                  store.items().first().state != QueueItem::State::active,
                              timeout);
-    QVERIFY2(store.status() == u"Saved on your Mac"_s, qPrintable(store.status() + u'\n' + store.details()));
+    QVERIFY2(store.status() == DesktopWords::text(DesktopWords::Phrase::savedOnComputer),
+             qPrintable(store.status() + u'\n' + store.details()));
     const QueueItem saved = store.items().first();
     QCOMPARE(saved.state, QueueItem::State::saved);
     QVERIFY(saved.file);
