@@ -82,7 +82,8 @@ WindowChrome::WindowChrome(SkinStore* skins, QWidget* parent)
 
     if (skins) {
         setTheme(skins->current().theme);
-        connect(skins, &SkinStore::currentChanged, this, [this, skins] { setTheme(skins->current().theme); });
+        m_skinsChanged = connect(skins, &SkinStore::currentChanged, this,
+                                 [this, skins] { setTheme(skins->current().theme); });
     } else {
         setTheme(SkinTheme());
     }
@@ -91,6 +92,9 @@ WindowChrome::WindowChrome(SkinStore* skins, QWidget* parent)
 }
 
 WindowChrome::~WindowChrome() {
+    // A child going away (the skin editor) may still change the skin: by then
+    // this window is half gone and must not restyle itself.
+    disconnect(m_skinsChanged);
     setEdgeCursor({});
 }
 

@@ -75,6 +75,7 @@ private:
     void watchWindow();
 
     QPointer<QWidget> m_content;
+    QMetaObject::Connection m_skinsChanged;
     std::array<WindowButton*, 3> m_buttons{};
     double m_corner = 14.0;
     QRegion m_outline;
