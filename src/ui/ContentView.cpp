@@ -674,7 +674,14 @@ void ContentView::focusLink() {
 }
 
 void ContentView::contextMenuEvent(QContextMenuEvent* event) {
-    openContextMenu(event->globalPos());
+    QPoint at = event->globalPos();
+    // The Menu key opens it at the focused control, not wherever the pointer rests.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        QWidget* focus = QApplication::focusWidget();
+        at = focus && isAncestorOf(focus) ? focus->mapToGlobal(QPoint(0, focus->height()))
+                                          : mapToGlobal(QPoint(0, 0));
+    }
+    openContextMenu(at);
     event->accept();
 }
 

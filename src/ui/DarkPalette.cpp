@@ -2,6 +2,7 @@
 
 #include "ui/TWTheme.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace DarkPalette {
@@ -48,6 +49,10 @@ QPalette palette() {
 void apply(QWidget* widget) {
     widget->setPalette(palette());
     widget->setAutoFillBackground(true);
+}
+
+void applyToApplication() {
+    QApplication::setPalette(palette());
 }
 
 } // namespace DarkPalette

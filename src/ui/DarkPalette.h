@@ -11,5 +11,8 @@ namespace DarkPalette {
 [[nodiscard]] QPalette palette();
 // Gives `widget` (and so its children) the dark palette.
 void apply(QWidget* widget);
+// Makes it the application's palette, so alerts, menus and every window the
+// desktop layer opens are dark too; the console draws its own colours.
+void applyToApplication();
 
 } // namespace DarkPalette

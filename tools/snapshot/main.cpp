@@ -15,6 +15,8 @@
 
 #include "World.h"
 
+#include "ui/DarkPalette.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -114,6 +116,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(u"Tapewell"_s);
     QApplication::setApplicationName(u"Tapewell"_s);
+    DarkPalette::applyToApplication();
     if (!QDir().mkpath(output)) {
         err() << "snapshot: cannot create " << output << "\n";
         return 1;
