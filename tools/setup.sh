@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-image-formats-plugins libgl-dev libegl-dev libvulkan-dev
     python3 yt-dlp ffmpeg openssl dbus-daemon
     fonts-material-design-icons-iconfont fonts-lato
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
