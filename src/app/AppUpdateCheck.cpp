@@ -1,6 +1,7 @@
 #include "app/AppUpdateCheck.h"
 
 #include "app/AppLog.h"
+#include "platform/UpdateFeed.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -52,12 +53,7 @@ AppUpdateCheck::~AppUpdateCheck() {
 }
 
 QUrl AppUpdateCheck::feedAddress() {
-    const QString address = qEnvironmentVariableIsSet("TAPEWELL_APPCAST_URL")
-                                ? qEnvironmentVariable("TAPEWELL_APPCAST_URL")
-                                : QStringLiteral(TAPEWELL_APPCAST_URL);
-    if (address.trimmed().isEmpty())
-        return {};
-    return QUrl(address.trimmed(), QUrl::StrictMode);
+    return UpdateFeed::address();
 }
 
 QString AppUpdateCheck::currentVersion() {

@@ -3,6 +3,7 @@
 #include "bridge/Toolchain.h"
 #include "engine/EnginePaths.h"
 #include "engine/EngineUpdateStore.h"
+#include "platform/UpdateFeed.h"
 #include "queue/DownloadStore.h"
 #include "ui/CanvasText.h"
 #include "ui/ConsoleContext.h"
@@ -281,7 +282,10 @@ ToolsPanel* ToolsUpdatesView::buildApplication() {
     name->setText(u"Tapewell"_s);
     QLabel* version = addLabel(panel, u"applicationVersion"_s, kBody, QFont::Normal, TWTheme::quiet());
     version->setText(
-        tr("Version %1 · checks for a new version once a day").arg(QStringLiteral(TAPEWELL_VERSION)));
+        UpdateFeed::address().isEmpty()
+            ? tr("Version %1 · new versions come with your package manager")
+                  .arg(QStringLiteral(TAPEWELL_VERSION))
+            : tr("Version %1 · checks for a new version once a day").arg(QStringLiteral(TAPEWELL_VERSION)));
     texts->addWidget(name);
     texts->addWidget(version);
     QPushButton* check = addButton(panel, u"checkAppUpdates"_s, tr("Check for app updates"));

@@ -387,9 +387,23 @@ private Q_SLOTS:
                                           QRegularExpression::CaseInsensitiveOption);
         for (const QString& text : std::as_const(texts))
             QVERIFY2(!macWords.match(text).hasMatch(), qPrintable(text));
+    }
+
+    // The daily check is promised only by a build that has a feed to check.
+    void versionLineFollowsTheFeed() {
+        qunsetenv("TAPEWELL_APPCAST_URL");
+        {
+            Page page;
+            QCOMPARE(page.label(u"applicationVersion"_s)->text(),
+                     u"Version "_s + QStringLiteral(TAPEWELL_VERSION) +
+                         u" · new versions come with your package manager"_s);
+        }
+        qputenv("TAPEWELL_APPCAST_URL", "https://updates.example/appcast.xml");
+        Page page;
         QCOMPARE(page.label(u"applicationVersion"_s)->text(),
                  u"Version "_s + QStringLiteral(TAPEWELL_VERSION) +
                      u" · checks for a new version once a day"_s);
+        qunsetenv("TAPEWELL_APPCAST_URL");
     }
 };
 
