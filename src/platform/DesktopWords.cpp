@@ -76,15 +76,15 @@ constexpr std::array<Words, 16> kTable{{
          "video site and are not exported to a file.")},
     {DesktopWords::Phrase::portabilityTitle, QT_TRANSLATE_NOOP("DesktopWords", "Works on other Macs"),
      QT_TRANSLATE_NOOP("DesktopWords", "Works with this computer’s tools")},
-    // A Linux build runs the bundled runtime when its package ships one, else the system's programs.
+    // Linux packages depend on the system's programs rather than bundling them.
     {DesktopWords::Phrase::portabilityText,
      QT_TRANSLATE_NOOP("DesktopWords",
                        "Python, ffmpeg and QuickJS are included. Copy the app to a Mac with M1 or newer and "
                        "macOS 14 or later."),
      QT_TRANSLATE_NOOP(
          "DesktopWords",
-         "A packaged Tapewell brings Python, ffmpeg and QuickJS along; otherwise it uses the python3, "
-         "yt-dlp and ffmpeg installed on this computer.")},
+         "Tapewell runs the Python, yt-dlp and ffmpeg it finds on this computer, so your package manager "
+         "keeps them current. Engine updates from this page go to your own data folder.")},
 }};
 
 } // namespace
