@@ -48,8 +48,15 @@ LoginOptionsSheet::LoginOptionsSheet(DownloadStore& store, QWidget* parent)
     m_picker = new QComboBox(this);
     m_picker->setObjectName(u"browserPicker"_s);
     m_picker->setAccessibleName(tr("Use login from"));
-    for (const BrowserSession session : BrowserSession::allCases())
+    for (const BrowserSession session : BrowserSession::allCases()) {
+#ifndef Q_OS_MACOS
+        // The engine reads Safari's cookies only on macOS: offered here, it could only fail.
+        // A choice stored before stays visible so the picker never lies about it.
+        if (session == BrowserSession::safari && m_store.browser() != session)
+            continue;
+#endif
         m_picker->addItem(session.title(), session.rawValue());
+    }
     pickerLabel->setBuddy(m_picker);
     pickerRow->addWidget(pickerLabel);
     pickerRow->addWidget(m_picker, 1);

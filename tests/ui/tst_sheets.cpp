@@ -75,8 +75,14 @@ private Q_SLOTS:
         QVERIFY(box && box->isEnabled());
 
         QStringList titles;
-        for (const BrowserSession session : BrowserSession::allCases())
+        for (const BrowserSession session : BrowserSession::allCases()) {
+#ifndef Q_OS_MACOS
+            // Safari's cookies can be read only on macOS.
+            if (session == BrowserSession::safari)
+                continue;
+#endif
             titles << session.title();
+        }
         QStringList shown;
         for (int index = 0; index < box->count(); ++index)
             shown << box->itemText(index);
@@ -85,12 +91,18 @@ private Q_SLOTS:
 
         // No confirmation: the store has the choice as soon as the picker does.
         QTest::keyClick(box, Qt::Key_Down);
-        QCOMPARE(h.store->browser(), BrowserSession(BrowserSession::safari));
-        box->setCurrentIndex(3);
+        QCOMPARE(h.store->browser().title(), titles.at(1));
+        box->setCurrentIndex(box->findText(u"Firefox"_s));
         QCOMPARE(h.store->browser(), BrowserSession(BrowserSession::firefox));
         // And the other way round.
         h.store->setBrowser(BrowserSession::chrome);
         QCOMPARE(box->currentText(), u"Chrome"_s);
+
+        // A Safari login chosen before stays shown as it is, never silently replaced.
+        h.store->setBrowser(BrowserSession::safari);
+        LoginOptionsSheet again(*h.store);
+        QCOMPARE(picker(&again)->currentText(), u"Safari"_s);
+        QCOMPARE(h.store->browser(), BrowserSession(BrowserSession::safari));
     }
 
     void loginPickerLockedWhileADownloadRuns() {
