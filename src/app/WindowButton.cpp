@@ -45,7 +45,7 @@ WindowButton::WindowButton(Role role, QWidget* parent)
     // Like a title bar's buttons: Tab reaches them, a click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
     // Space presses it; Return is left to the window.
-    setReturnClicks(false);
+    setReturnKey(ReturnKey::ignored);
     setCursor(Qt::ArrowCursor);
     switch (role) {
     case Role::close:

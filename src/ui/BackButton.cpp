@@ -26,7 +26,7 @@ BackButton::BackButton(ConsoleContext* context, QWidget* parent)
     setAccessibleName(text());
     setCursor(Qt::PointingHandCursor);
     // Space only, as it always had.
-    setReturnClicks(false);
+    setReturnKey(ReturnKey::ignored);
 }
 
 double BackButton::naturalWidth() const {

@@ -2,15 +2,15 @@
 
 #include "skins/SkinPalette.h"
 
-#include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 ColorSwatch::ColorSwatch(const QString& name, const QString& help, QWidget* parent)
-    : QAbstractButton(parent)
+    : PaintedButton(parent)
     , m_color(Qt::black)
     , m_help(help) {
-    setFocusPolicy(Qt::StrongFocus);
+    // Return belongs to the editor's Save Skin.
+    setReturnKey(ReturnKey::ignored);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(name);
     describe();
@@ -36,18 +36,6 @@ QSize ColorSwatch::sizeHint() const {
     return {48, 24};
 }
 
-void ColorSwatch::enterEvent(QEnterEvent* event) {
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ColorSwatch::leaveEvent(QEvent* event) {
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void ColorSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -57,7 +45,7 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
     QColor rim = colours.color(QPalette::Mid);
     if (hasFocus())
         rim = colours.color(QPalette::Highlight);
-    else if (m_hover || isDown())
+    else if (hovered() || isDown())
         rim = colours.color(QPalette::Light);
     painter.setPen(QPen(rim, hasFocus() ? 2.0 : 1.0));
     painter.setBrush(colours.color(QPalette::Base));

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/PaintedButton.h"
+
 #include <QColor>
 
 // A button that shows a colour. Pressing it (click, Space) asks for a new
 // colour through `clicked`; whoever owns it opens the colour dialog.
-class ColorSwatch final : public QAbstractButton {
+class ColorSwatch final : public PaintedButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ColorSwatch)
     Q_PROPERTY(QColor color READ color WRITE setColor)
@@ -23,13 +24,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void describe();
 
     QColor m_color;
     QString m_help;
-    bool m_hover = false;
 };

@@ -7,7 +7,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -64,7 +63,7 @@ QAccessibleInterface* tabFactory(const QString& key, QObject* object) {
 } // namespace
 
 SiteButton::SiteButton(Kind kind, const QString& text, QWidget* parent)
-    : QAbstractButton(parent)
+    : PaintedButton(parent)
     , m_kind(kind) {
     static const bool installed = [] {
         QAccessible::installFactory(tabFactory);
@@ -74,7 +73,6 @@ SiteButton::SiteButton(Kind kind, const QString& text, QWidget* parent)
     setText(text);
     setAccessibleName(text);
     setCheckable(kind == Kind::tab);
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setScale(1);
 }
@@ -110,7 +108,7 @@ void SiteButton::paintEvent(QPaintEvent*) {
     QColor fill = Qt::transparent;
     if (selected)
         fill = TWTheme::rail();
-    if (m_hover || pressed)
+    if (hovered() || pressed)
         fill = selected ? TWTheme::rail().lighter(130) : QColor::fromRgbF(1, 1, 1, pressed ? 0.10f : 0.05f);
     QPen edge(selected || m_kind == Kind::action ? TWTheme::line() : Qt::transparent, 1);
     if (focusRingShown())
@@ -138,46 +136,6 @@ void SiteButton::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(ink);
     painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-}
-
-void SiteButton::keyPressEvent(QKeyEvent* event) {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (isEnabled())
-            click();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void SiteButton::focusInEvent(QFocusEvent* event) {
-    // Like a focus-visible ring: a click does not light it, the keyboard does.
-    if (event->reason() == Qt::MouseFocusReason)
-        m_focusRing = false;
-    else if (event->reason() != Qt::ActiveWindowFocusReason)
-        m_focusRing = true;
-    update();
-    QAbstractButton::focusInEvent(event);
-}
-
-void SiteButton::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::ActiveWindowFocusReason)
-        m_focusRing = false;
-    update();
-    QAbstractButton::focusOutEvent(event);
-}
-
-void SiteButton::enterEvent(QEnterEvent* event) {
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void SiteButton::leaveEvent(QEvent* event) {
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 void SiteButton::checkStateSet() {
