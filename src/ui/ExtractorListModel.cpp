@@ -3,7 +3,7 @@
 #include "catalogue/PlatformCatalog.h"
 
 ExtractorListModel::ExtractorListModel(PlatformCatalog& catalog, QObject* parent)
-    : QAbstractListModel(parent)
+    : FilteredListModel(parent)
     , m_catalog(catalog) {
     connect(&m_catalog, &PlatformCatalog::extractorsChanged, this, &ExtractorListModel::load);
     load();
@@ -19,19 +19,11 @@ void ExtractorListModel::load() {
     texts.reserve(extractors.size());
     for (const PlatformExtractor& extractor : std::as_const(extractors))
         texts.append(extractor.name + u' ' + extractor.description);
-    beginResetModel();
-    m_extractors = std::move(extractors);
-    m_filter.setTexts(texts);
-    m_rows = m_filter.matching(m_search);
-    endResetModel();
-}
-
-int ExtractorListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    setTexts(texts, [this, &extractors] { m_extractors = std::move(extractors); });
 }
 
 const PlatformExtractor& ExtractorListModel::extractor(int row) const {
-    return m_extractors.at(m_rows.at(row));
+    return m_extractors.at(sourceRow(row));
 }
 
 QVariant ExtractorListModel::data(const QModelIndex& index, int role) const {
@@ -71,20 +63,4 @@ QHash<int, QByteArray> ExtractorListModel::roleNames() const {
     names.insert(DescriptionRole, "description");
     names.insert(WorkingRole, "working");
     return names;
-}
-
-Qt::ItemFlags ExtractorListModel::flags(const QModelIndex& index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-}
-
-void ExtractorListModel::setSearch(const QString& search) {
-    m_search = search;
-    QList<int> rows = m_filter.matching(search);
-    if (rows == m_rows)
-        return;
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
 }

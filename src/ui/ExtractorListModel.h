@@ -1,9 +1,8 @@
 #pragma once
 
 #include "catalogue/PlatformExtractor.h"
-#include "ui/SiteFilter.h"
+#include "ui/FilteredListModel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QString>
 
@@ -12,7 +11,7 @@ class PlatformCatalog;
 // The engine's extractors that match the search, in the catalogue's order.
 // The catalogue's texts are folded once per load; a new catalogue (an engine
 // update) replaces the list and keeps the search.
-class ExtractorListModel final : public QAbstractListModel {
+class ExtractorListModel final : public FilteredListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExtractorListModel)
 
@@ -25,12 +24,9 @@ public:
 
     explicit ExtractorListModel(PlatformCatalog& catalog, QObject* parent = nullptr);
 
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    void setSearch(const QString& search);
     [[nodiscard]] const PlatformExtractor& extractor(int row) const;
 
     // The mark of an extractor the engine says does not work.
@@ -41,8 +37,4 @@ private:
 
     PlatformCatalog& m_catalog;
     QList<PlatformExtractor> m_extractors;
-    SiteFilter m_filter;
-    QString m_search;
-    // Positions in m_extractors of the rows shown.
-    QList<int> m_rows;
 };

@@ -5,7 +5,7 @@
 using namespace Qt::StringLiterals;
 
 SiteListModel::SiteListModel(QObject* parent)
-    : QAbstractListModel(parent)
+    : FilteredListModel(parent)
     , m_sites(PlatformCatalog::featured()) {
     QStringList texts;
     texts.reserve(m_sites.size());
@@ -13,8 +13,7 @@ SiteListModel::SiteListModel(QObject* parent)
         texts.append(site.name + u' ' + site.example);
         m_links.append(link(site));
     }
-    m_filter.setTexts(texts);
-    m_rows = m_filter.matching({});
+    setTexts(texts);
 }
 
 QUrl SiteListModel::link(const FeaturedSite& site) {
@@ -26,18 +25,14 @@ QUrl SiteListModel::link(const FeaturedSite& site) {
     return url;
 }
 
-int SiteListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
 const FeaturedSite& SiteListModel::site(int row) const {
-    return m_sites.at(m_rows.at(row));
+    return m_sites.at(sourceRow(row));
 }
 
 QVariant SiteListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const int at = m_rows.at(index.row());
+    const int at = sourceRow(index.row());
     const FeaturedSite& shown = m_sites.at(at);
     const QUrl& home = m_links.at(at);
     switch (role) {
@@ -69,19 +64,4 @@ QHash<int, QByteArray> SiteListModel::roleNames() const {
     names.insert(SymbolRole, "symbol");
     names.insert(HomeRole, "home");
     return names;
-}
-
-Qt::ItemFlags SiteListModel::flags(const QModelIndex& index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-}
-
-void SiteListModel::setSearch(const QString& search) {
-    QList<int> rows = m_filter.matching(search);
-    if (rows == m_rows)
-        return;
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
 }
