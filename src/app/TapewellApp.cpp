@@ -128,6 +128,7 @@ void TapewellApp::showSettings() {
     if (!m_settingsWindow) {
         m_settingsWindow = new SettingsView(m_settings, &m_window);
         m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose);
+        centreOverWindow(m_settingsWindow);
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();
@@ -187,6 +188,22 @@ void TapewellApp::placeAtTrailingEdge(QWidget* tool) const {
     const int x = QGuiApplication::isRightToLeft() ? area.left() : area.right() + 1 - outer.width();
     const int y = area.top() + std::max(0, (area.height() - outer.height()) / 2);
     tool->move(std::max(x, area.left()), y);
+}
+
+void TapewellApp::centreOverWindow(QWidget* tool) const {
+    // Left to the window manager, a new window may land half off the screen.
+    if (!tool->testAttribute(Qt::WA_Resized))
+        tool->resize(tool->sizeHint().expandedTo(tool->minimumSize()));
+    QRect placed(QPoint(), tool->size());
+    placed.moveCenter(m_window.frameGeometry().center());
+    if (const QScreen* screen = m_window.screen()) {
+        const QRect area = screen->availableGeometry();
+        placed.moveLeft(
+            std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())));
+        placed.moveTop(
+            std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
+    }
+    tool->move(placed.topLeft());
 }
 
 bool TapewellApp::eventFilter(QObject* watched, QEvent* event) {

@@ -76,6 +76,7 @@ private:
     void connectMenus();
     // Puts a new tool window beside the console, at the screen's trailing edge.
     void placeAtTrailingEdge(QWidget* tool) const;
+    void centreOverWindow(QWidget* tool) const;
 
     QSettings& m_settings;
     DownloadStore m_store;
