@@ -94,6 +94,7 @@ Desktop::Question AboutPanel::question(const Facts& facts) {
     question.buttons = {tr("OK"), tr("Open-source licences")};
     question.defaultButton = 0;
     question.cancelButton = 0;
+    question.tone = Desktop::Question::Tone::information;
     return question;
 }
 

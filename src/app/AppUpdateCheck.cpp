@@ -200,12 +200,18 @@ void AppUpdateCheck::tellAvailable(const Appcast::Release& release) {
         tr("You have Tapewell %1. Update it the way you installed it, for example with your package manager.")
             .arg(currentVersion());
     if (release.page.isEmpty()) {
-        desktop.ask({message, informative, {tr("OK")}, 0, 0}, [](int) {});
+        desktop.ask({message, informative, {tr("OK")}, 0, 0, Desktop::Question::Tone::information},
+                    [](int) {});
         return;
     }
     const QPointer<AppUpdateCheck> self(this);
     const QUrl page = release.page;
-    desktop.ask({message, informative, {tr("Open Release Page"), tr("Close")}, 0, 1},
+    desktop.ask({message,
+                 informative,
+                 {tr("Open Release Page"), tr("Close")},
+                 0,
+                 1,
+                 Desktop::Question::Tone::information},
                 [self, page](int button) {
                     if (self && button == 0 && self->desktop.open)
                         self->desktop.open(page);
@@ -213,7 +219,8 @@ void AppUpdateCheck::tellAvailable(const Appcast::Release& release) {
 }
 
 void AppUpdateCheck::tellUpToDate() {
-    say(tr("Tapewell is up to date"), tr("Version %1 is the newest available.").arg(currentVersion()));
+    say(tr("Tapewell is up to date"), tr("Version %1 is the newest available.").arg(currentVersion()),
+        Desktop::Question::Tone::information);
 }
 
 void AppUpdateCheck::tellFailure(Failure failure) {
@@ -221,7 +228,8 @@ void AppUpdateCheck::tellFailure(Failure failure) {
     case Failure::notSetUp:
         say(tr("Update checks are not set up in this build."),
             tr("Get new versions of Tapewell the way you installed it, for example with your package "
-               "manager."));
+               "manager."),
+            Desktop::Question::Tone::information);
         return;
     case Failure::insecure:
         say(tr("Could not check for updates"), tr("The update feed is not at a secure (https) address."));
@@ -239,10 +247,10 @@ void AppUpdateCheck::tellFailure(Failure failure) {
     }
 }
 
-void AppUpdateCheck::say(const QString& message, const QString& informative) {
+void AppUpdateCheck::say(const QString& message, const QString& informative, Desktop::Question::Tone tone) {
     if (!desktop.ask) {
         qCWarning(lcApp) << "No desktop to say:" << message;
         return;
     }
-    desktop.ask({message, informative, {tr("OK")}, 0, 0}, [](int) {});
+    desktop.ask({message, informative, {tr("OK")}, 0, 0, tone}, [](int) {});
 }

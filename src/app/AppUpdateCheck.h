@@ -65,7 +65,8 @@ private:
     void tellAvailable(const Appcast::Release& release);
     void tellUpToDate();
     void tellFailure(Failure failure);
-    void say(const QString& message, const QString& informative);
+    void say(const QString& message, const QString& informative,
+             Desktop::Question::Tone tone = Desktop::Question::Tone::warning);
 
     QSettings& m_settings;
     QTimer m_timer;

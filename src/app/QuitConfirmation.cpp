@@ -43,7 +43,8 @@ void QuitConfirmation::requestQuit() {
              tr("Wait, or stop and quit. Existing engines are retained."),
              {tr("Wait"), tr("Stop and quit")},
              0,
-             0});
+             0,
+             Desktop::Question::Tone::warning});
         return;
     }
     if (m_store && m_store->busy()) {
@@ -54,7 +55,8 @@ void QuitConfirmation::requestQuit() {
              informative,
              {tr("Continue downloading"), tr("Stop and quit")},
              0,
-             0});
+             0,
+             Desktop::Question::Tone::warning});
         return;
     }
     finish();

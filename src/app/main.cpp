@@ -8,6 +8,7 @@
 #include "ui/DarkPalette.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QSettings>
 #include <QTextStream>
 
@@ -62,6 +63,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     name(app);
     QGuiApplication::setDesktopFileName(QLatin1String(AppId::id));
+    // The installed icon theme has it; a build run from its folder goes without.
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(AppId::id)));
     DarkPalette::applyToApplication();
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
     if (line.action == CommandLine::Action::error) {

@@ -24,11 +24,15 @@ struct Desktop {
     // A modal question with buttons in order. The answer is the index of the
     // chosen button, or `cancelButton` when the alert is dismissed otherwise.
     struct Question {
+        // What the alert's icon says: a choice to make, news, or a risk.
+        enum class Tone { question, information, warning };
+
         QString message;
         QString informative;
         QStringList buttons;
         int defaultButton = 0;
         int cancelButton = -1;
+        Tone tone = Tone::question;
         bool operator==(const Question&) const = default;
     };
 

@@ -8,6 +8,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -84,7 +86,21 @@ void ask(QWidget* window, const Desktop::Question& question, Desktop::Answer res
     auto* box = new QMessageBox(window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Question);
+    switch (question.tone) {
+    case Desktop::Question::Tone::question:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case Desktop::Question::Tone::information:
+        // News from the application itself carries its own icon where the desktop has one.
+        if (const QIcon icon = QGuiApplication::windowIcon(); !icon.isNull())
+            box->setIconPixmap(icon.pixmap(64, 64));
+        else
+            box->setIcon(QMessageBox::Information);
+        break;
+    case Desktop::Question::Tone::warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    }
     box->setText(question.message);
     box->setInformativeText(question.informative);
     // The texts may carry a website's words (a playlist title): never markup.

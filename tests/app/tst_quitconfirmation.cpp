@@ -126,11 +126,13 @@ const Desktop::Question engineAlert{u"An engine update is still running"_s,
                                     u"Wait, or stop and quit. Existing engines are retained."_s,
                                     {u"Wait"_s, u"Stop and quit"_s},
                                     0,
-                                    0};
+                                    0,
+                                    Desktop::Question::Tone::warning};
 
 Desktop::Question downloadAlert(const QString& informative) {
     return {
-        u"A download is still running"_s, informative, {u"Continue downloading"_s, u"Stop and quit"_s}, 0, 0};
+        u"A download is still running"_s, informative, {u"Continue downloading"_s, u"Stop and quit"_s}, 0, 0,
+        Desktop::Question::Tone::warning};
 }
 
 // Finds the application next to the build's test folders.
