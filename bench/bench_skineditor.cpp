@@ -14,6 +14,7 @@
 #include "app/WindowChrome.h"
 #include "catalogue/PlatformCatalog.h"
 #include "engine/EngineUpdateStore.h"
+#include "kit/SpriteCache.h"
 #include "queue/DownloadStore.h"
 #include "skins/SkinPalette.h"
 #include "skins/SkinStore.h"
@@ -261,6 +262,12 @@ int main(int argc, char** argv) {
           << (reached ? QString::number(static_cast<double>(watch.lastEndNs - lastChange) / 1e6, 'f', 2) + u" ms"_s
                       : u"never"_s)
           << "\n";
+    const auto pool = [](SpriteCache::Pool which) -> QString {
+        return QString::number(SpriteCache::count(which)) + u" sprites, "_s +
+               QString::number(static_cast<double>(SpriteCache::kib(which)) / 1024.0, 'f', 1) + u" MiB"_s;
+    };
+    out() << "  sprite cache after the drag: shapes " << pool(SpriteCache::Pool::shapes) << ", colours "
+          << pool(SpriteCache::Pool::colours) << "\n";
 
     dialog->reject();
     editor.close();

@@ -39,6 +39,14 @@ QPainterPath ActionElement::face(const QRectF& rect) const {
     return ConsoleShape{look.cut - faceCutReduction}.inset(bevelInset).path(rect);
 }
 
+QString ActionElement::baseKey() const {
+    QString text = MaterialFill{theme, look.material, theme.color(look.top), theme.color(look.bottom)}.key();
+    for (const QString& name : {look.bevelTop, look.bevelBottom, look.rim})
+        text += theme.color(name).name(QColor::HexArgb);
+    text += QString::number(look.cut, 'g', 17);
+    return text;
+}
+
 void ActionElement::paintBase(QPainter& painter, const QRectF& rect) const {
     if (rect.isEmpty())
         return;
@@ -81,21 +89,33 @@ QList<Light> ActionElement::lights(const QRectF& rect, double scale) const {
                             SpriteCache::key(look.cut) + u'|' + SpriteCache::key(c) + u'|' +
                             SpriteCache::key(theme.color(look.bottom));
 
-    const Sprite halo = SpriteCache::get(u"action-halo|" + sizeKey, scale, [&] {
-        const QRectF bounds = body.boundingRect().adjusted(-8, -8, 8, 8);
-        const Sprite wide = SpriteCache::blurred(bounds, 18.0, scale,
-                                                 [&](QPainter& p) { KitPainting::stroke(p, body, c, 16.0); });
-        const Sprite narrow = SpriteCache::blurred(
-            bounds, 5.0, scale, [&](QPainter& p) { KitPainting::stroke(p, body, c, 4.0); });
-        Sprite s = SpriteCache::sum({wide, narrow}, scale);
-        // The key's opaque body covers the inner half of the halo.
-        SpriteCache::occlude(s, scale, [&](QPainter& p) { p.fillPath(body, theme.color(look.bottom)); });
-        return s;
-    });
-    const Sprite faceLight = SpriteCache::get(u"action-face|" + sizeKey, scale, [&] {
-        return SpriteCache::blurred(top.boundingRect().adjusted(-2, -2, 2, 2), 4.0, scale,
-                                    [&](QPainter& p) { KitPainting::stroke(p, top, c, 3.0); });
-    });
+    // The blurs depend on the outline alone: a new colour only tints them.
+    const QString shapeKey = SpriteCache::key(local.width()) + u'x' + SpriteCache::key(local.height()) +
+                             u'|' + SpriteCache::key(look.cut);
+    const Sprite halo = SpriteCache::get(
+        u"action-halo|" + sizeKey, scale,
+        [&] {
+            const QRectF bounds = body.boundingRect().adjusted(-8, -8, 8, 8);
+            const Sprite wide = SpriteCache::glow(
+                u"action-halo-wide|" + shapeKey, bounds, 18.0, scale, c,
+                [&](QPainter& p, const QColor& ink) { KitPainting::stroke(p, body, ink, 16.0); });
+            const Sprite narrow = SpriteCache::glow(
+                u"action-halo-narrow|" + shapeKey, bounds, 5.0, scale, c,
+                [&](QPainter& p, const QColor& ink) { KitPainting::stroke(p, body, ink, 4.0); });
+            Sprite s = SpriteCache::sum({wide, narrow}, scale);
+            // The key's opaque body covers the inner half of the halo.
+            SpriteCache::occlude(s, scale, [&](QPainter& p) { p.fillPath(body, theme.color(look.bottom)); });
+            return s;
+        },
+        SpriteCache::Pool::colours);
+    const Sprite faceLight = SpriteCache::get(
+        u"action-face|" + sizeKey, scale,
+        [&] {
+            return SpriteCache::glow(
+                u"action-face-light|" + shapeKey, top.boundingRect().adjusted(-2, -2, 2, 2), 4.0, scale, c,
+                [&](QPainter& p, const QColor& ink) { KitPainting::stroke(p, top, ink, 3.0); });
+        },
+        SpriteCache::Pool::colours);
     return {Light{halo.translated(rect.topLeft()), haloPulse()},
             Light{faceLight.translated(rect.topLeft()), faceLightPulse()}};
 }

@@ -28,6 +28,9 @@ struct ActionElement {
     [[nodiscard]] QPainterPath outline(const QRectF& rect) const;
     [[nodiscard]] QPainterPath face(const QRectF& rect) const;
 
+    // What the key is drawn from besides its place: equal keys paint equal pixels.
+    [[nodiscard]] QString baseKey() const;
+
     void paintBase(QPainter& painter, const QRectF& rect) const;
     [[nodiscard]] QList<Light> lights(const QRectF& rect, double scale) const;
     void paint(QPainter& painter, const QRectF& rect) const;

@@ -300,3 +300,19 @@ void Blur::gaussian(QImage& image, double sigma) {
         std::memcpy(grid.data() + rowPixels * static_cast<size_t>(y), image.constScanLine(y), rowPixels * 4);
     blurGrid(grid, w, h, widths, pixels, stride, kSame);
 }
+
+void Blur::colourise(QImage& image, const QColor& colour) {
+    if (image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const QRgb rgb = colour.rgb();
+    std::array<QRgb, 256> tints{};
+    for (uint32_t a = 0; a < 256; ++a)
+        tints[a] = (a << 24) | (tint(qRed(rgb), a) << 16) | (tint(qGreen(rgb), a) << 8) | tint(qBlue(rgb), a);
+    const auto w = static_cast<size_t>(image.width());
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        inBlocks(w, [&](size_t x) { line[x] = tints[qAlpha(line[x])]; });
+    }
+}

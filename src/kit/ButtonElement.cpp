@@ -34,6 +34,14 @@ std::optional<Pulse> ButtonElement::haloPulse() const {
     return Pulse(animate, 0.7 * h, h, kBreath / GlowLevels::speed(theme), 0.0);
 }
 
+QString ButtonElement::baseKey() const {
+    QString text = MaterialFill{theme, look.material, theme.color(look.top), theme.color(look.bottom)}.key();
+    text += theme.color(look.rimTop).name(QColor::HexArgb);
+    text += theme.color(look.rimBottom).name(QColor::HexArgb);
+    text += QString::number(look.corner, 'g', 17);
+    return text;
+}
+
 void ButtonElement::paintBase(QPainter& painter, const QRectF& rect) const {
     if (rect.isEmpty())
         return;
@@ -81,18 +89,24 @@ QList<Light> ButtonElement::lights(const QRectF& rect, double scale) const {
     const MaterialFill face{theme, look.material, theme.color(look.top), theme.color(look.bottom)};
     const QString key = u"button-halo|" + SpriteCache::key(shape) + u'|' + SpriteCache::key(c) + u'|' +
                         SpriteCache::key(face.top) + SpriteCache::key(face.bottom);
-    const Sprite halo = SpriteCache::get(key, scale, [&] {
-        const QRectF bounds = shape.boundingRect();
-        const Sprite wide = SpriteCache::blurred(bounds.adjusted(-2, -2, 2, 2), 7.0, scale,
-                                                 [&](QPainter& p) { KitPainting::stroke(p, shape, c, 4.0); });
-        const Sprite narrow =
-            SpriteCache::blurred(bounds.adjusted(-2, -2, 2, 2), 5.0, scale,
-                                 [&](QPainter& p) { KitPainting::stroke(p, shape, c, 3.0); });
-        Sprite s = SpriteCache::sum({wide, narrow}, scale);
-        // The face is drawn over the halo: only what shows around it remains.
-        SpriteCache::occlude(s, scale, [&](QPainter& p) { p.fillPath(shape, face.gradient(local)); });
-        return s;
-    });
+    const Sprite halo = SpriteCache::get(
+        key, scale,
+        [&] {
+            // The blurs depend on the shape alone: a new colour only tints them.
+            const QRectF bounds = shape.boundingRect().adjusted(-2, -2, 2, 2);
+            const QString shapeKey = SpriteCache::key(shape);
+            const Sprite wide = SpriteCache::glow(
+                u"button-halo-wide|" + shapeKey, bounds, 7.0, scale, c,
+                [&](QPainter& p, const QColor& ink) { KitPainting::stroke(p, shape, ink, 4.0); });
+            const Sprite narrow = SpriteCache::glow(
+                u"button-halo-narrow|" + shapeKey, bounds, 5.0, scale, c,
+                [&](QPainter& p, const QColor& ink) { KitPainting::stroke(p, shape, ink, 3.0); });
+            Sprite s = SpriteCache::sum({wide, narrow}, scale);
+            // The face is drawn over the halo: only what shows around it remains.
+            SpriteCache::occlude(s, scale, [&](QPainter& p) { p.fillPath(shape, face.gradient(local)); });
+            return s;
+        },
+        SpriteCache::Pool::colours);
     return {Light{halo.translated(rect.topLeft()), *pulse}};
 }
 

@@ -18,6 +18,9 @@ struct ButtonElement {
     // The halo's breath, or none when the look has no glow.
     [[nodiscard]] std::optional<Pulse> haloPulse() const;
 
+    // What the key-cap is drawn from besides its place: equal keys paint equal pixels.
+    [[nodiscard]] QString baseKey() const;
+
     void paintBase(QPainter& painter, const QRectF& rect) const;
     [[nodiscard]] QList<Light> lights(const QRectF& rect, double scale) const;
     void paint(QPainter& painter, const QRectF& rect) const;

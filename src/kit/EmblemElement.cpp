@@ -40,29 +40,37 @@ QList<Light> EmblemElement::lights(const QRectF& rect, double scale) const {
     const QRectF local(QPointF(0, 0), rect.size());
     const QPointF centre = local.center();
     const QColor c = theme.color(QStringLiteral("accent"));
-    const QString key = SpriteCache::key(local.width()) + u'x' + SpriteCache::key(local.height()) + u'|' +
-                        SpriteCache::key(c);
+    const QString sizeKey = SpriteCache::key(local.width()) + u'x' + SpriteCache::key(local.height());
+    const QString key = sizeKey + u'|' + SpriteCache::key(c);
 
-    const Sprite ringSprite = SpriteCache::get(u"emblem-ring|" + key, scale, [&] {
-        const QPainterPath path = ring(centre);
-        const QRectF bounds = path.boundingRect().adjusted(-ringWidth, -ringWidth, ringWidth, ringWidth);
-        auto stroke = [&](QPainter& p) { KitPainting::stroke(p, path, c, ringWidth, Qt::RoundCap); };
-        Sprite s = SpriteCache::blurred(bounds, kRingShadow, scale, stroke);
-        SpriteCache::paintOver(s, scale, stroke);
-        return s;
-    });
-    const Sprite dotSprite = SpriteCache::get(u"emblem-dot|" + key, scale, [&] {
-        const QRectF dot(centre + dotOffset - QPointF(dotDiameter / 2, dotDiameter / 2),
-                         QSizeF(dotDiameter, dotDiameter));
-        auto fill = [&](QPainter& p) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawEllipse(dot);
-        };
-        Sprite s = SpriteCache::blurred(dot, kDotShadow, scale, fill);
-        SpriteCache::paintOver(s, scale, fill);
-        return s;
-    });
+    const Sprite ringSprite = SpriteCache::get(
+        u"emblem-ring|" + key, scale,
+        [&] {
+            const QPainterPath path = ring(centre);
+            const QRectF bounds = path.boundingRect().adjusted(-ringWidth, -ringWidth, ringWidth, ringWidth);
+            auto stroke = [&](QPainter& p, const QColor& ink) {
+                KitPainting::stroke(p, path, ink, ringWidth, Qt::RoundCap);
+            };
+            Sprite s = SpriteCache::glow(u"emblem-ring|" + sizeKey, bounds, kRingShadow, scale, c, stroke);
+            SpriteCache::paintOver(s, scale, [&](QPainter& p) { stroke(p, c); });
+            return s;
+        },
+        SpriteCache::Pool::colours);
+    const Sprite dotSprite = SpriteCache::get(
+        u"emblem-dot|" + key, scale,
+        [&] {
+            const QRectF dot(centre + dotOffset - QPointF(dotDiameter / 2, dotDiameter / 2),
+                             QSizeF(dotDiameter, dotDiameter));
+            auto fill = [&](QPainter& p, const QColor& ink) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(ink);
+                p.drawEllipse(dot);
+            };
+            Sprite s = SpriteCache::glow(u"emblem-dot|" + sizeKey, dot, kDotShadow, scale, c, fill);
+            SpriteCache::paintOver(s, scale, [&](QPainter& p) { fill(p, c); });
+            return s;
+        },
+        SpriteCache::Pool::colours);
     // The dot does not breathe: a pulse from 1 to 1.
     return {Light{ringSprite.translated(rect.topLeft()), ringPulse(), QPainter::CompositionMode_SourceOver},
             Light{dotSprite.translated(rect.topLeft()), Pulse(false, 1.0, 1.0, 1.0),

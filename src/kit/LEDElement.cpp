@@ -2,6 +2,10 @@
 
 #include "kit/SpriteCache.h"
 
+QString LEDElement::key() const {
+    return theme.color(QStringLiteral("led")).name(QColor::HexArgb);
+}
+
 void LEDElement::paintBase(QPainter& painter, const QRectF& rect) const {
     if (rect.isEmpty())
         return;
@@ -21,12 +25,16 @@ void LEDElement::paintBase(QPainter& painter, const QRectF& rect) const {
     const QString key = u"led-glow|" + SpriteCache::key(local.width()) + u'x' +
                         SpriteCache::key(local.height()) + u'|' + SpriteCache::key(led);
     const QRectF grown = local.adjusted(-3, -3, 3, 3);
-    SpriteCache::get(key, scale, [&] {
-        return SpriteCache::blurred(grown, 3.0, scale, [&](QPainter& p) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(led);
-            p.drawEllipse(grown);
-        });
-    }).draw(painter, 0.6, QPainter::CompositionMode_Plus);
+    SpriteCache::get(
+        key, scale,
+        [&] {
+            return SpriteCache::blurred(grown, 3.0, scale, [&](QPainter& p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(led);
+                p.drawEllipse(grown);
+            });
+        },
+        SpriteCache::Pool::colours)
+        .draw(painter, 0.6, QPainter::CompositionMode_Plus);
     painter.restore();
 }

@@ -87,6 +87,12 @@ Pulse LampElement::bloomPulse() const {
     return {animate, 0.5, 1.0, period, delay};
 }
 
+QString LampElement::baseKey() const {
+    return theme.color(theme.lamp.glass).name(QColor::HexArgb) +
+           theme.color(theme.lamp.color).name(QColor::HexArgb) +
+           theme.color(theme.lamp.core).name(QColor::HexArgb) + u'|' + QString::number(segmentCount());
+}
+
 void LampElement::paintBase(QPainter& painter, const QRectF& rect) const {
     if (rect.isEmpty())
         return;
@@ -117,32 +123,41 @@ QList<Light> LampElement::lights(const QRectF& rect, double scale) const {
         KitPainting::stroke(painter, p.glass, QColor::fromRgbF(1, 1, 1, 0.18), kRimWidth);
     };
 
-    const Sprite halo = SpriteCache::get(u"lamp-halo|" + key, scale, [&] {
-        Sprite s = SpriteCache::blurred(p.halo.boundingRect(), kHaloBlur, scale,
-                                        [&](QPainter& painter) { painter.fillPath(p.halo, c); });
-        // Housing, glass and rim are drawn over the halo.
-        SpriteCache::occlude(s, scale, [&](QPainter& painter) {
-            painter.fillPath(p.housing, QColor::fromRgbF(0, 0, 0, 0.8));
-            painter.fillPath(p.glass, p.glassBrush);
-            rim(painter);
-        });
-        return s;
-    });
-    const Sprite bloom =
-        SpriteCache::get(u"lamp-bloom|" + QString::number(p.segments.size()) + u'|' + key, scale, [&] {
+    const QString sizeKey = SpriteCache::key(local.width()) + u'x' + SpriteCache::key(local.height());
+    const Sprite halo = SpriteCache::get(
+        u"lamp-halo|" + key, scale,
+        [&] {
+            Sprite s = SpriteCache::glow(
+                u"lamp-halo|" + sizeKey, p.halo.boundingRect(), kHaloBlur, scale, c,
+                [&](QPainter& painter, const QColor& ink) { painter.fillPath(p.halo, ink); });
+            // Housing, glass and rim are drawn over the halo.
+            SpriteCache::occlude(s, scale, [&](QPainter& painter) {
+                painter.fillPath(p.housing, QColor::fromRgbF(0, 0, 0, 0.8));
+                painter.fillPath(p.glass, p.glassBrush);
+                rim(painter);
+            });
+            return s;
+        },
+        SpriteCache::Pool::colours);
+    const Sprite bloom = SpriteCache::get(
+        u"lamp-bloom|" + QString::number(p.segments.size()) + u'|' + key, scale,
+        [&] {
             QRectF bounds;
             for (const QRectF& segment : p.segments)
                 bounds = bounds.united(segment);
             const double g = kBloomGrowth;
-            Sprite s = SpriteCache::blurred(
-                bounds.adjusted(-g, -g, g, g), kBloomBlur, scale, [&](QPainter& painter) {
+            Sprite s = SpriteCache::glow(
+                u"lamp-bloom|" + QString::number(p.segments.size()) + u'|' + sizeKey,
+                bounds.adjusted(-g, -g, g, g), kBloomBlur, scale, core,
+                [&](QPainter& painter, const QColor& ink) {
                     for (const QRectF& segment : p.segments)
                         painter.fillPath(RoundedShape{p.segmentRadius}.path(segment.adjusted(-g, -g, g, g)),
-                                         core);
+                                         ink);
                 });
             SpriteCache::occlude(s, scale, rim);
             return s;
-        });
+        },
+        SpriteCache::Pool::colours);
     return {Light{halo.translated(rect.topLeft()), haloPulse()},
             Light{bloom.translated(rect.topLeft()), bloomPulse()}};
 }

@@ -34,6 +34,10 @@ struct LampElement {
     [[nodiscard]] Pulse haloPulse() const;
     [[nodiscard]] Pulse bloomPulse() const;
 
+    // What the static part is drawn from besides its place; it reaches this far past its slot.
+    [[nodiscard]] QString baseKey() const;
+    static constexpr double baseReach = 4.0;
+
     void paintBase(QPainter& painter, const QRectF& rect) const;
     [[nodiscard]] QList<Light> lights(const QRectF& rect, double scale) const;
     void paint(QPainter& painter, const QRectF& rect) const;

@@ -27,6 +27,11 @@ Pulse LightBar::haloPulse() const {
     return {animate, low * k, high * k, period, delay};
 }
 
+QString LightBar::baseKey() const {
+    return theme.color(theme.lamp.color).name(QColor::HexArgb) +
+           theme.color(theme.lamp.core).name(QColor::HexArgb);
+}
+
 void LightBar::paintBase(QPainter& painter, const QRectF& rect) const {
     if (rect.isEmpty())
         return;
@@ -44,15 +49,20 @@ QList<Light> LightBar::lights(const QRectF& rect, double scale) const {
     const QString key = u"bar-halo|" + SpriteCache::key(local.width()) + u'x' +
                         SpriteCache::key(local.height()) + u'|' + SpriteCache::key(c) + u'|' +
                         SpriteCache::key(theme.color(theme.lamp.core));
-    const Sprite halo = SpriteCache::get(key, scale, [&] {
-        const QRectF grown = local.adjusted(-kHaloGrowth, -kHaloGrowth, kHaloGrowth, kHaloGrowth);
-        Sprite s = SpriteCache::blurred(grown, kHaloBlur, scale,
-                                        [&](QPainter& p) { p.fillPath(RoundedShape::capsule(grown), c); });
-        SpriteCache::occlude(s, scale, [&](QPainter& p) {
-            p.fillPath(RoundedShape::capsule(local), bodyBrush(theme, local));
-        });
-        return s;
-    });
+    const Sprite halo = SpriteCache::get(
+        key, scale,
+        [&] {
+            const QRectF grown = local.adjusted(-kHaloGrowth, -kHaloGrowth, kHaloGrowth, kHaloGrowth);
+            Sprite s = SpriteCache::glow(
+                u"bar-halo|" + SpriteCache::key(local.width()) + u'x' + SpriteCache::key(local.height()),
+                grown, kHaloBlur, scale, c,
+                [&](QPainter& p, const QColor& ink) { p.fillPath(RoundedShape::capsule(grown), ink); });
+            SpriteCache::occlude(s, scale, [&](QPainter& p) {
+                p.fillPath(RoundedShape::capsule(local), bodyBrush(theme, local));
+            });
+            return s;
+        },
+        SpriteCache::Pool::colours);
     return {Light{halo.translated(rect.topLeft()), haloPulse()}};
 }
 

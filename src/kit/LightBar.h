@@ -18,6 +18,9 @@ struct LightBar {
 
     [[nodiscard]] Pulse haloPulse() const;
 
+    // What the body is drawn from besides its place; it stays inside its rectangle.
+    [[nodiscard]] QString baseKey() const;
+
     void paintBase(QPainter& painter, const QRectF& rect) const;
     [[nodiscard]] QList<Light> lights(const QRectF& rect, double scale) const;
     void paint(QPainter& painter, const QRectF& rect) const;

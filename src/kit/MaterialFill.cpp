@@ -11,6 +11,15 @@ QBrush MaterialFill::gradient(const QRectF& frame) const {
     return g;
 }
 
+QString MaterialFill::key() const {
+    QString text = top.name(QColor::HexArgb) + bottom.name(QColor::HexArgb);
+    if (const std::optional<SkinTheme::Material> look = theme.material(material)) {
+        text += u'|' + look->texture + u'|' + QString::number(look->strength, 'g', 17) + u'|' +
+                QString::number(look->scale, 'g', 17) + u'|' + theme.textureFolder.value_or(QString());
+    }
+    return text;
+}
+
 void MaterialFill::paint(QPainter& painter, const QPainterPath& shape, const QRectF& frame) const {
     if (shape.isEmpty())
         return;

@@ -25,4 +25,7 @@ struct MaterialFill {
 
     // The gradient alone, e.g. to cut a light away where this fill covers it.
     [[nodiscard]] QBrush gradient(const QRectF& frame) const;
+
+    // Everything the fill is drawn from besides its place: equal keys paint equal pixels.
+    [[nodiscard]] QString key() const;
 };

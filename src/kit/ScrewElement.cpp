@@ -4,6 +4,11 @@
 
 #include <QRadialGradient>
 
+QString ScrewElement::key() const {
+    return theme.color(QStringLiteral("screw")).name(QColor::HexArgb) +
+           theme.color(QStringLiteral("metalLow")).name(QColor::HexArgb);
+}
+
 void ScrewElement::paintBase(QPainter& painter, const QRectF& rect) const {
     if (rect.isEmpty())
         return;

@@ -11,6 +11,9 @@ struct ScrewElement {
 
     static constexpr double slotAngle = -40.0;
 
+    // What the screw is drawn from besides its place; it stays inside its frame.
+    [[nodiscard]] QString key() const;
+
     void paintBase(QPainter& painter, const QRectF& rect) const;
     void paint(QPainter& painter, const QRectF& rect) const { paintBase(painter, rect); }
 };

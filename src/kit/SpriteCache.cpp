@@ -13,8 +13,14 @@ namespace {
 constexpr double kSpread = 3.0;
 
 struct Store {
-    QCache<QString, Sprite> sprites{256 * 1024}; // cost in KiB
+    // Costs in KiB.
+    QCache<QString, Sprite> shapes{SpriteCache::shapesKiB};
+    QCache<QString, Sprite> colours{SpriteCache::coloursKiB};
     int renders = 0;
+
+    QCache<QString, Sprite>& pool(SpriteCache::Pool which) {
+        return which == SpriteCache::Pool::colours ? colours : shapes;
+    }
 };
 
 Store& store() {
@@ -53,16 +59,18 @@ double SpriteCache::deviceScale(const QPainter& painter) {
     return scale > 0 ? scale : 1.0;
 }
 
-Sprite SpriteCache::get(const QString& key, double scale, const std::function<Sprite()>& make) {
+Sprite SpriteCache::get(const QString& key, double scale, const std::function<Sprite()>& make, Pool pool) {
     Store& s = store();
+    QCache<QString, Sprite>& sprites = s.pool(pool);
     const QString full = key + u'@' + scaleKey(scale);
-    if (const Sprite* cached = s.sprites.object(full))
+    if (const Sprite* cached = sprites.object(full))
         return *cached;
     auto* made = new Sprite(make());
     ++s.renders;
     const Sprite copy = *made;
     const auto cost = static_cast<qsizetype>(made->image.sizeInBytes() / 1024 + 1);
-    s.sprites.insert(full, made, cost);
+    // A sprite dearer than the whole pool is made, used and not kept.
+    sprites.insert(full, made, cost);
     return copy;
 }
 
@@ -75,6 +83,17 @@ Sprite SpriteCache::blurred(const QRectF& bounds, double radius, double scale, c
         draw(painter);
     }
     Blur::gaussian(sprite.image, radius * scale);
+    return sprite;
+}
+
+Sprite SpriteCache::glow(const QString& key, const QRectF& bounds, double radius, double scale,
+                         const QColor& colour, const InkDraw& draw) {
+    const QColor ink(255, 255, 255, colour.alpha());
+    const Sprite mask = get(u"mask|" + key + u'|' + QString::number(ink.alpha()), scale, [&] {
+        return blurred(bounds, radius, scale, [&](QPainter& p) { draw(p, ink); });
+    });
+    Sprite sprite{mask.image.copy(), mask.rect};
+    Blur::colourise(sprite.image, colour);
     return sprite;
 }
 
@@ -106,11 +125,20 @@ void SpriteCache::occlude(Sprite& sprite, double scale, const Draw& occluders) {
 }
 
 QString SpriteCache::key(const QPainterPath& path) {
+    // Every static surface asks for its outline's key on each render: the
+    // coordinates go in as raw hundredths, as key(double) rounds them, not as text.
     QString text;
-    text.reserve(path.elementCount() * 12);
+    text.reserve(path.elementCount() * 9);
+    const auto append = [&text](double value) {
+        const auto hundredths = static_cast<quint64>(std::llround(value * 100.0));
+        for (int shift = 0; shift < 64; shift += 16)
+            text += QChar(static_cast<char16_t>(hundredths >> shift));
+    };
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        text += QString::number(static_cast<int>(e.type)) + u':' + key(e.x) + u',' + key(e.y) + u';';
+        text += QChar(static_cast<char16_t>(e.type));
+        append(e.x);
+        append(e.y);
     }
     return text;
 }
@@ -124,11 +152,20 @@ QString SpriteCache::key(double value) {
 }
 
 void SpriteCache::clear() {
-    store().sprites.clear();
+    store().shapes.clear();
+    store().colours.clear();
 }
 
 int SpriteCache::count() {
-    return static_cast<int>(store().sprites.count());
+    return count(Pool::shapes) + count(Pool::colours);
+}
+
+int SpriteCache::count(Pool pool) {
+    return static_cast<int>(store().pool(pool).count());
+}
+
+qsizetype SpriteCache::kib(Pool pool) {
+    return store().pool(pool).totalCost();
 }
 
 int SpriteCache::renders() {

@@ -28,6 +28,33 @@ SurfaceElement SurfaceElement::make(const SkinTheme& theme, const SkinTheme::Sur
     return {theme, look, shapeFor(look, cut), raised};
 }
 
+QString SurfaceElement::lookKey() const {
+    QString text;
+    const auto number = [&text](double value) {
+        text += QString::number(value, 'g', 17);
+        text += u',';
+    };
+    if (const auto* cut = std::get_if<ConsoleShape>(&shape)) {
+        text += u"cut:";
+        number(cut->cut);
+        number(cut->insetAmount);
+    } else if (const auto* rounded = std::get_if<RoundedShape>(&shape)) {
+        text += u"round:";
+        number(rounded->radius);
+    } else if (const auto* polygon = std::get_if<PolygonShape>(&shape)) {
+        for (const QPointF& point : polygon->points) {
+            number(point.x());
+            number(point.y());
+        }
+    }
+    text += MaterialFill{theme, look.material, theme.color(look.top), theme.color(look.bottom)}.key();
+    text += theme.color(look.edgeTop).name(QColor::HexArgb);
+    text += theme.color(look.edgeBottom).name(QColor::HexArgb);
+    number(look.depth);
+    text += raised ? QStringLiteral("raised") : QStringLiteral("sunk");
+    return text;
+}
+
 void SurfaceElement::paint(QPainter& painter, const QRectF& rect) const {
     // Sprites are made in the element's own coordinates so any placement reuses them.
     const QRectF local(QPointF(0, 0), rect.size());

@@ -23,5 +23,10 @@ struct SurfaceElement {
     [[nodiscard]] static SurfaceElement make(const SkinTheme& theme, const SkinTheme::Surface& look,
                                              bool raised, std::optional<double> cut = std::nullopt);
 
+    // What the surface is drawn from besides its place and outline.
+    [[nodiscard]] QString lookKey() const;
+    // How far beyond its rectangle the surface may draw (its drop shadow).
+    static constexpr double reach = 16.0;
+
     void paint(QPainter& painter, const QRectF& rect) const;
 };

@@ -187,9 +187,12 @@ void addSwitchedBar(QList<Light>& lights, const LightBar& bar, const QRectF& rec
     const QString key = u"console-bar-body|" + SpriteCache::key(local.width()) + u'x' +
                         SpriteCache::key(local.height()) + u'|' + SpriteCache::key(t.color(t.lamp.color)) +
                         SpriteCache::key(t.color(t.lamp.core));
-    const Sprite body = SpriteCache::get(key, scale, [&] {
-        return SpriteCache::blurred(local, 0.0, scale, [&](QPainter& p) { bar.paintBase(p, local); });
-    });
+    const Sprite body = SpriteCache::get(
+        key, scale,
+        [&] {
+            return SpriteCache::blurred(local, 0.0, scale, [&](QPainter& p) { bar.paintBase(p, local); });
+        },
+        SpriteCache::Pool::colours);
     lights.append(Light{body.translated(rect.topLeft()), Pulse(false, 1.0, 1.0, 1.0),
                         QPainter::CompositionMode_SourceOver});
     lights += bar.lights(rect, scale);
@@ -204,12 +207,16 @@ Light linkGlow(const Inputs& inputs, double scale) {
     const QString key = u"console-link-glow|" + SpriteCache::key(local.width()) + u'x' +
                         SpriteCache::key(local.height()) + u'|' + SpriteCache::key(width) + u'|' +
                         SpriteCache::key(edge);
-    const Sprite glow = SpriteCache::get(key, scale, [&] {
-        const QPainterPath path = RoundedShape{kLinkFieldRadius}.path(local);
-        const QRectF bounds = local.adjusted(-width, -width, width, width);
-        return SpriteCache::blurred(bounds, kLinkGlowBlur, scale,
-                                    [&](QPainter& p) { KitPainting::stroke(p, path, edge, width); });
-    });
+    const Sprite glow = SpriteCache::get(
+        key, scale,
+        [&] {
+            const QPainterPath path = RoundedShape{kLinkFieldRadius}.path(local);
+            const QRectF bounds = local.adjusted(-width, -width, width, width);
+            return SpriteCache::glow(
+                u"console-link-glow|" + SpriteCache::key(width), bounds, kLinkGlowBlur, scale, edge,
+                [&](QPainter& p, const QColor& ink) { KitPainting::stroke(p, path, ink, width); });
+        },
+        SpriteCache::Pool::colours);
     return Light{glow.translated(kLinkField.topLeft()),
                  Pulse(inputs.animate, low * kLinkGlowOpacity, high * kLinkGlowOpacity, kLinkGlowPeriod)};
 }
@@ -278,6 +285,10 @@ QRect windowRect(const QRectF& canvas, const CanvasTransform& transform) {
     return transform.toWindow(canvas).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
+qint64 area(const QRect& rect) {
+    return static_cast<qint64>(rect.width()) * rect.height();
+}
+
 QString number(double value) {
     return QString::number(value, 'g', 17);
 }
@@ -297,8 +308,8 @@ void ElementConsole::setInputs(const Inputs& inputs) {
     m_inputs = inputs;
     m_lightsValid = false;
     if (themeChanged) {
+        // The layer keeps the old artwork: the next paint redraws only what the change touches.
         m_themeKey = StaticLayer::themeKey(m_inputs.theme);
-        m_layer.invalidate();
         m_extent.clear();
         m_reachTransform.reset();
     }
@@ -317,8 +328,8 @@ double ElementConsole::consolePeriod() const {
     return periodOf(m_inputs);
 }
 
-QString ElementConsole::staticKey(const CanvasTransform& transform) const {
-    return m_themeKey + u'|' + number(transform.scale) + u'|' + number(transform.offset.x()) + u',' +
+QString ElementConsole::staticKey(const QString& themeKey, const CanvasTransform& transform) {
+    return themeKey + u'|' + number(transform.scale) + u'|' + number(transform.offset.x()) + u',' +
            number(transform.offset.y());
 }
 
@@ -329,10 +340,7 @@ void ElementConsole::paint(QPainter& painter, const CanvasTransform& transform, 
                        static_cast<int>(std::lround(widgetSize.height() * dpr)));
     if (device.isEmpty())
         return;
-    const QImage& artwork = m_layer.image(staticKey(transform), device, dpr, [&](QPainter& p) {
-        p.setTransform(transform.matrix(), true);
-        paintStatic(p);
-    });
+    const QImage& artwork = staticImage(transform, device, dpr);
 
     painter.save();
     const double opacity = painter.opacity();
@@ -393,6 +401,63 @@ void ElementConsole::paint(QPainter& painter, const CanvasTransform& transform, 
             m_paintedLevels[i] = covered == QRegion(shown) ? level : kUnknownLevel;
     }
     painter.restore();
+}
+
+const QImage& ElementConsole::staticImage(const CanvasTransform& transform, const QSize& device, double dpr) {
+    const QString key = staticKey(m_themeKey, transform);
+    // Every step, or those that reach `only` (canvas units).
+    const auto paintSteps = [&transform](QPainter& p, const QList<StaticStep>& steps,
+                                         const std::optional<QRectF>& only) {
+        p.setTransform(transform.matrix(), true);
+        for (const StaticStep& step : steps) {
+            if (!only || only->intersects(step.reach))
+                step.paint(p);
+        }
+    };
+    if (m_layerThemeKey == m_themeKey)
+        return m_layer.image(key, device, dpr,
+                             [&](QPainter& p) { paintSteps(p, staticSteps(m_inputs), std::nullopt); });
+
+    const QList<StaticStep> steps = staticSteps(m_inputs);
+    QStringList looks;
+    looks.reserve(steps.size());
+    for (const StaticStep& step : steps)
+        looks.append(step.look);
+    bool repainted = false;
+    if (!m_layerThemeKey.isEmpty() && looks.size() == m_layerLooks.size()) {
+        QList<QRect> rects;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            if (looks.at(i) == m_layerLooks.at(i))
+                continue;
+            const QRectF window = transform.toWindow(steps.at(i).reach);
+            QRect rect = QRectF(window.topLeft() * dpr, window.size() * dpr).toAlignedRect();
+            // Each rectangle costs a pass over the steps it meets, and every
+            // pixel a good deal more: overlapping ones go as one, where that
+            // paints no more pixels than the two would.
+            for (qsizetype j = 0; j < rects.size();) {
+                if (area(rects.at(j) | rect) <= area(rects.at(j)) + area(rect)) {
+                    rect |= rects.takeAt(j);
+                    j = 0;
+                } else {
+                    ++j;
+                }
+            }
+            rects.append(rect);
+        }
+        // A step within a unit of the repainted pixels may reach into them.
+        const double unit = 1.0 / transform.scale;
+        repainted = m_layer.repaint(staticKey(m_layerThemeKey, transform), key, device, dpr, rects,
+                                    [&](QPainter& p, const QRectF& dirty) {
+                                        const QRectF canvas(transform.toCanvas(dirty.topLeft()),
+                                                            dirty.size() / transform.scale);
+                                        paintSteps(p, steps, canvas.adjusted(-unit, -unit, unit, unit));
+                                    });
+    }
+    m_layerThemeKey = m_themeKey;
+    m_layerLooks = looks;
+    if (repainted)
+        return m_layer.image(key, device, dpr, [](QPainter&) {});
+    return m_layer.image(key, device, dpr, [&](QPainter& p) { paintSteps(p, steps, std::nullopt); });
 }
 
 QRegion ElementConsole::lightRegion(const CanvasTransform& transform) const {
@@ -461,92 +526,115 @@ void ElementConsole::updateExtent(double scale) const {
     m_reachTransform.reset();
 }
 
-void ElementConsole::paintStatic(QPainter& painter) const {
-    const SkinTheme& t = m_inputs.theme;
-    auto surface = [&](const SkinTheme::Surface& look, bool raised, double cut, const QRectF& rect) {
-        SurfaceElement::make(t, look, raised, cut).paint(painter, rect);
+QList<ElementConsole::StaticStep> ElementConsole::staticSteps(const Inputs& inputs) {
+    const SkinTheme& t = inputs.theme;
+    QList<StaticStep> steps;
+    const auto add = [&steps](const QRectF& rect, double reach, const QString& look, const auto& element) {
+        steps.append({rect.adjusted(-reach, -reach, reach, reach), look,
+                      [element, rect](QPainter& p) { element.paintBase(p, rect); }});
     };
-    auto polygonWell = [&](const std::array<QPointF, 8>& points) {
+    // Antialiasing may touch the pixel past an element's edge.
+    constexpr double kInside = 2.0;
+    const auto surface = [&](const SurfaceElement& element, const QRectF& rect) {
+        steps.append({rect.adjusted(-SurfaceElement::reach, -SurfaceElement::reach, SurfaceElement::reach,
+                                    SurfaceElement::reach),
+                      element.lookKey(), [element, rect](QPainter& p) { element.paint(p, rect); }});
+    };
+    const auto plain = [&](const SkinTheme::Surface& look, bool raised, double cut, const QRectF& rect) {
+        surface(SurfaceElement::make(t, look, raised, cut), rect);
+    };
+    const auto polygonWell = [&](const std::array<QPointF, 8>& points) {
         const PolygonShape shape = polygon(points);
-        SurfaceElement{t, t.well, shape, false}.paint(painter, shape.bounds());
+        surface(SurfaceElement{t, t.well, shape, false}, shape.bounds());
     };
     const ScrewElement screw{t};
     const LEDElement led{t};
 
-    SurfaceElement{t, t.chassis, RoundedShape{t.chassis.corner.value_or(kChassisCorner)}, true}.paint(
-        painter, AMPLayout::chassis);
-    surface(t.plate, true, 12, kTopStrip);
+    surface(SurfaceElement{t, t.chassis, RoundedShape{t.chassis.corner.value_or(kChassisCorner)}, true},
+            AMPLayout::chassis);
+    plain(t.plate, true, 12, kTopStrip);
     polygonWell(kHeaderWell);
 
-    surface(t.plate, true, 11, kGrillePlate);
-    surface(t.well, false, 7, kGrilleWell);
+    plain(t.plate, true, 11, kGrillePlate);
+    plain(t.well, false, 7, kGrilleWell);
     for (size_t i = 0; i < kGrilleSlotX.size(); ++i) {
-        surface(t.well, false, 5, grilleSlot(kGrilleSlotX.at(i)));
-        grilleBar(m_inputs, i).paintBase(painter, grilleBarRect(kGrilleSlotX.at(i)));
+        plain(t.well, false, 5, grilleSlot(kGrilleSlotX.at(i)));
+        const LightBar bar = grilleBar(inputs, i);
+        add(grilleBarRect(kGrilleSlotX.at(i)), kInside, bar.baseKey(), bar);
     }
 
     for (const double x : kRailX) {
         const QRectF rail(QPointF(x, kRailTop), kRailSize);
-        surface(t.plate, true, 8, rail);
+        plain(t.plate, true, 8, rail);
         const double screwX = rail.center().x() - kRailScrew / 2;
-        screw.paint(painter, {screwX, rail.top() + kRailScrewInset, kRailScrew, kRailScrew});
-        screw.paint(painter, {screwX, rail.bottom() - kRailScrewInset - kRailScrew, kRailScrew, kRailScrew});
+        add({screwX, rail.top() + kRailScrewInset, kRailScrew, kRailScrew}, kInside, screw.key(), screw);
+        add({screwX, rail.bottom() - kRailScrewInset - kRailScrew, kRailScrew, kRailScrew}, kInside,
+            screw.key(), screw);
     }
     for (size_t i = 0; i < kSideLamps.size(); ++i) {
-        const LampElement lamp = sideLamp(m_inputs, i);
+        const LampElement lamp = sideLamp(inputs, i);
         for (const QRectF& slot : {kSideLamps.at(i), mirrored(kSideLamps.at(i))}) {
-            surface(t.well, false, 3, sideLampWell(slot));
-            lamp.paintBase(painter, slot);
+            plain(t.well, false, 3, sideLampWell(slot));
+            add(slot, LampElement::baseReach, lamp.baseKey(), lamp);
         }
     }
 
-    surface(t.plate, true, 14, kScreenBezel);
-    surface(t.well, false, 15, kScreenWell);
+    plain(t.plate, true, 14, kScreenBezel);
+    plain(t.well, false, 15, kScreenWell);
     for (const QPointF& centre : kScreenScrews) {
         const QPointF corner = centre - QPointF(kScreenScrew / 2, kScreenScrew / 2);
-        screw.paint(painter, QRectF(corner, QSizeF(kScreenScrew, kScreenScrew)));
+        add(QRectF(corner, QSizeF(kScreenScrew, kScreenScrew)), kInside, screw.key(), screw);
     }
-    surface(t.well, false, 10, kStatusWell);
+    plain(t.well, false, 10, kStatusWell);
 
-    surface(t.plate, true, 11, kLinkPlate);
-    surface(t.well, false, 15, kLinkWell);
+    plain(t.plate, true, 11, kLinkPlate);
+    plain(t.well, false, 15, kLinkWell);
     {
-        const QPainterPath field = RoundedShape{kLinkFieldRadius}.path(kLinkField);
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.fillPath(field, t.color(QStringLiteral("field")));
-        painter.strokePath(field, QPen(t.color(QStringLiteral("fieldEdge")), kLinkFieldEdge));
-        painter.restore();
+        const QColor field = t.color(QStringLiteral("field"));
+        const QColor edge = t.color(QStringLiteral("fieldEdge"));
+        steps.append({kLinkField.adjusted(-kLinkFieldEdge, -kLinkFieldEdge, kLinkFieldEdge, kLinkFieldEdge),
+                      field.name(QColor::HexArgb) + edge.name(QColor::HexArgb), [field, edge](QPainter& p) {
+                          const QPainterPath path = RoundedShape{kLinkFieldRadius}.path(kLinkField);
+                          p.save();
+                          p.setRenderHint(QPainter::Antialiasing, true);
+                          p.fillPath(path, field);
+                          p.strokePath(path, QPen(edge, kLinkFieldEdge));
+                          p.restore();
+                      }});
     }
     for (const QRectF& rect : kLinkLeds)
-        led.paint(painter, rect);
+        add(rect, LEDElement::reach, led.key(), led);
 
-    surface(t.well, false, 9, kModeWell);
-    surface(t.plate, true, 8, kQualityPlate);
-    surface(t.plate, true, 8, kFolderPlate);
+    plain(t.well, false, 9, kModeWell);
+    plain(t.plate, true, 8, kQualityPlate);
+    plain(t.plate, true, 8, kFolderPlate);
     for (const double y : kFittingRows) {
-        led.paint(painter, {857, y, 7, 7});
-        screw.paint(painter, {1331, y - 6, kFittingScrew, kFittingScrew});
+        add({857, y, 7, 7}, LEDElement::reach, led.key(), led);
+        add({1331, y - 6, kFittingScrew, kFittingScrew}, kInside, screw.key(), screw);
     }
-    surface(t.well, false, 9, kPageWell);
-    surface(t.well, false, 9, kTagWell);
+    plain(t.well, false, 9, kPageWell);
+    plain(t.well, false, 9, kTagWell);
     polygonWell(kFooterLeft);
     polygonWell(kFooterRight);
 
-    surface(t.plate, true, 25, kDownloadBay);
-    surface(t.well, false, 33, kDownloadWell);
-    surface(t.plate, true, 29, kDownloadPlate);
+    plain(t.plate, true, 25, kDownloadBay);
+    plain(t.well, false, 33, kDownloadWell);
+    plain(t.plate, true, 29, kDownloadPlate);
     for (size_t i = 0; i < kBayLampX.size(); ++i) {
-        surface(t.well, false, 10, bayLampWell(kBayLampX.at(i)));
-        bayLamp(m_inputs, i).paintBase(painter, bayLampSlot(kBayLampX.at(i)));
+        plain(t.well, false, 10, bayLampWell(kBayLampX.at(i)));
+        const LampElement lamp = bayLamp(inputs, i);
+        add(bayLampSlot(kBayLampX.at(i)), LampElement::baseReach, lamp.baseKey(), lamp);
     }
-    surface(t.well, false, 4, kProgressSlot);
+    plain(t.well, false, 4, kProgressSlot);
 
     // The progress bar and the status mark come and go with the inputs: they are lights.
     for (size_t i = 0; i < kIndicatorBars.size(); ++i) {
-        if (static_cast<qsizetype>(i) != kStatusMarkBar)
-            indicatorBar(m_inputs, i).paintBase(painter, kIndicatorBars.at(i));
+        if (static_cast<qsizetype>(i) != kStatusMarkBar) {
+            const LightBar bar = indicatorBar(inputs, i);
+            add(kIndicatorBars.at(i), kInside, bar.baseKey(), bar);
+        }
     }
+    return steps;
 }
 
 QList<Light> ElementConsole::makeLights(const Inputs& inputs, double scale) const {

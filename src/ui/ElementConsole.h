@@ -15,7 +15,9 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The fixed body of the console behind every control: chassis, plates, wells,
@@ -70,9 +72,19 @@ public:
     [[nodiscard]] double consolePeriod() const;
 
 private:
-    void paintStatic(QPainter& painter) const;
+    // One drawing of the static artwork, in order: where it may paint (canvas
+    // units), what it is drawn from besides its place, and the drawing. A skin
+    // change paints again only where a step's look changed.
+    struct StaticStep {
+        QRectF reach;
+        QString look;
+        std::function<void(QPainter&)> paint;
+    };
+    [[nodiscard]] static QList<StaticStep> staticSteps(const Inputs& inputs);
+    [[nodiscard]] const QImage& staticImage(const CanvasTransform& transform, const QSize& device,
+                                            double dpr);
     [[nodiscard]] QList<Light> makeLights(const Inputs& inputs, double scale) const;
-    [[nodiscard]] QString staticKey(const CanvasTransform& transform) const;
+    [[nodiscard]] static QString staticKey(const QString& themeKey, const CanvasTransform& transform);
     // The part of a sprite that is not fully transparent: a blur's margin is
     // generous, and every pixel drawn costs a blend each frame.
     [[nodiscard]] QRect visiblePart(const QImage& image) const;
@@ -83,6 +95,9 @@ private:
     Inputs m_inputs;
     QString m_themeKey;
     StaticLayer m_layer;
+    // The skin the layer holds, and the looks of its steps.
+    QString m_layerThemeKey;
+    QStringList m_layerLooks;
 
     // The lights of the current inputs at m_lightsScale device pixels per unit.
     QList<Light> m_lights;

@@ -1,9 +1,14 @@
 #include "TestMain.h"
 #include "kit/ActionElement.h"
 #include "kit/Blur.h"
+#include "kit/ButtonElement.h"
 #include "kit/EmblemElement.h"
+#include "kit/KitPainting.h"
+#include "kit/LEDElement.h"
 #include "kit/LampElement.h"
 #include "kit/LightBar.h"
+#include "kit/RoundedShape.h"
+#include "kit/ScrewElement.h"
 #include "kit/SpriteCache.h"
 #include "kit/StaticLayer.h"
 #include "kit/SurfaceElement.h"
@@ -17,6 +22,8 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -265,6 +272,203 @@ private slots:
         QCOMPARE(a.image.cacheKey(), b.image.cacheKey());
         (void)SpriteCache::get(QStringLiteral("test-sprite"), 2.0, make);
         QCOMPARE(made, 2);
+    }
+
+    void aTintedMaskMatchesTheColouredBlur_data() {
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("orange") << QColor(255, 140, 20);
+        QTest::newRow("dim blue") << QColor(30, 60, 200);
+        QTest::newRow("see-through green") << QColor(40, 220, 90, 128);
+    }
+
+    void aTintedMaskMatchesTheColouredBlur() {
+        QFETCH(QColor, colour);
+        const QPainterPath shape = RoundedShape{9}.path({0, 0, 60, 30});
+        const QRectF bounds = shape.boundingRect();
+        const double scale = 1.5;
+        const Sprite coloured = SpriteCache::blurred(
+            bounds, 5.0, scale, [&](QPainter& p) { KitPainting::stroke(p, shape, colour, 3.0); });
+        const auto draw = [&](QPainter& p, const QColor& ink) { KitPainting::stroke(p, shape, ink, 3.0); };
+        const QString key = u"test-glow|"_s + QString::fromLatin1(QTest::currentDataTag());
+        const Sprite tinted = SpriteCache::glow(key, bounds, 5.0, scale, colour, draw);
+        QCOMPARE(tinted.rect, coloured.rect);
+        QVERIFY(largestDifference(tinted.image, coloured.image) <= 1);
+
+        // Another colour of the same opacity reuses the blurred mask.
+        const int renders = SpriteCache::renders();
+        QColor other(10, 200, 250);
+        other.setAlpha(colour.alpha());
+        const Sprite again = SpriteCache::glow(key, bounds, 5.0, scale, other, draw);
+        QCOMPARE(SpriteCache::renders(), renders);
+        const Sprite otherBlur = SpriteCache::blurred(
+            bounds, 5.0, scale, [&](QPainter& p) { KitPainting::stroke(p, shape, other, 3.0); });
+        QVERIFY(largestDifference(again.image, otherBlur.image) <= 1);
+    }
+
+    void coloursCannotPushShapesOut() {
+        SpriteCache::clear();
+        int shapeRenders = 0;
+        const auto shadow = [&shapeRenders] {
+            ++shapeRenders;
+            return SpriteCache::blurred(QRectF(0, 0, 20, 20), 2.0, 1.0,
+                                        [](QPainter& p) { p.fillRect(QRectF(0, 0, 20, 20), Qt::black); });
+        };
+        (void)SpriteCache::get(u"test-shadow"_s, 1.0, shadow);
+        // Each a MiB: a drag through the colour dialog makes one per colour.
+        const qsizetype colours = SpriteCache::coloursKiB / 1024 * 2;
+        for (qsizetype i = 0; i < colours; ++i) {
+            (void)SpriteCache::get(
+                u"test-colour|"_s + QString::number(i), 1.0,
+                [] {
+                    QImage image(512, 512, QImage::Format_ARGB32_Premultiplied);
+                    image.fill(Qt::red);
+                    return Sprite{image, QRectF(0, 0, 512, 512)};
+                },
+                SpriteCache::Pool::colours);
+        }
+        QVERIFY(SpriteCache::kib(SpriteCache::Pool::colours) <= SpriteCache::coloursKiB);
+        QVERIFY(SpriteCache::count(SpriteCache::Pool::colours) < colours);
+        (void)SpriteCache::get(u"test-shadow"_s, 1.0, shadow);
+        QCOMPARE(shapeRenders, 1);
+        SpriteCache::clear();
+    }
+
+    void aRepaintedPartMatchesAWholeRender_data() {
+        QTest::addColumn<double>("dpr");
+        QTest::newRow("1x") << 1.0;
+        QTest::newRow("2x") << 2.0;
+        QTest::newRow("1.25x") << 1.25;
+    }
+
+    void aRepaintedPartMatchesAWholeRender() {
+        QFETCH(double, dpr);
+        const QSize device(240, 160);
+        SkinTheme theme;
+        // A textured plate under a lamp whose colour changes.
+        const auto paint = [&theme](const QColor& lamp) {
+            return [&theme, lamp](QPainter& p) {
+                p.scale(0.83, 0.83);
+                SurfaceElement::make(theme, theme.plate, true, 10).paint(p, {7.3, 5.6, 170, 110});
+                p.setBrush(lamp);
+                p.setPen(Qt::NoPen);
+                p.drawEllipse(QRectF(40.4, 30.7, 23, 17));
+            };
+        };
+        StaticLayer layer;
+        const QImage first = layer.image(u"red"_s, device, dpr, paint(Qt::red));
+        const QImage before = first.copy();
+        // Around the ellipse, in device pixels, and one rectangle that overlaps it.
+        const QRect lampPixels = QRectF(QPointF(40.4, 30.7) * 0.83 * dpr, QSizeF(23, 17) * 0.83 * dpr)
+                                     .toAlignedRect()
+                                     .adjusted(-2, -2, 2, 2);
+        const QList<QRect> parts{lampPixels, lampPixels.translated(lampPixels.width() / 2, 3)};
+        QVERIFY(layer.repaint(u"red"_s, u"blue"_s, device, dpr, parts,
+                              [&](QPainter& p, const QRectF&) { paint(Qt::blue)(p); }));
+        const QImage repainted =
+            layer.image(u"blue"_s, device, dpr, [](QPainter&) { QFAIL("rendered again"); });
+        StaticLayer whole;
+        const QImage expected = whole.image(u"blue"_s, device, dpr, paint(Qt::blue));
+        QVERIFY(largestDifference(repainted, expected) <= 2);
+        QVERIFY(repainted.pixelColor(lampPixels.center()).blue() > 200);
+        // Nothing outside the parts was touched.
+        for (const QPoint& corner : {QPoint(0, 0), QPoint(200, 130), QPoint(lampPixels.right() + 20, 10)})
+            QCOMPARE(repainted.pixel(corner), before.pixel(corner));
+
+        // Only over the image it holds, at its size.
+        QVERIFY(!layer.repaint(u"red"_s, u"green"_s, device, dpr, parts, [](QPainter&, const QRectF&) {}));
+        QVERIFY(!layer.repaint(u"blue"_s, u"green"_s, QSize(200, 160), dpr, parts,
+                               [](QPainter&, const QRectF&) {}));
+    }
+
+    // An element whose key stays the same across a colour change must draw
+    // the same pixels: the console repaints only what changed keys cover.
+    void equalLooksDrawEqualPixels() {
+        const SkinTheme base;
+        const QRectF rect(3.5, 4.25, 40, 30);
+        const double scale = 1.5;
+        struct Case {
+            const char* name;
+            std::function<QString(const SkinTheme&)> key;
+            std::function<void(const SkinTheme&, QPainter&)> paint;
+        };
+        const QList<Case> cases{
+            {"raised plate",
+             [&](const SkinTheme& t) { return SurfaceElement::make(t, t.plate, true, 6).lookKey(); },
+             [&](const SkinTheme& t, QPainter& p) {
+                 SurfaceElement::make(t, t.plate, true, 6).paint(p, rect);
+             }},
+            {"sunk well",
+             [&](const SkinTheme& t) { return SurfaceElement::make(t, t.well, false, 6).lookKey(); },
+             [&](const SkinTheme& t, QPainter& p) {
+                 SurfaceElement::make(t, t.well, false, 6).paint(p, rect);
+             }},
+            {"lamp", [](const SkinTheme& t) { return LampElement{t}.baseKey(); },
+             [](const SkinTheme& t, QPainter& p) {
+                 LampElement{t}.paintBase(p, {12, 5, 10, 40});
+             }},
+            {"light bar", [](const SkinTheme& t) { return LightBar{t}.baseKey(); },
+             [&](const SkinTheme& t, QPainter& p) {
+                 LightBar{t}.paintBase(p, {5, 20, 30, 4});
+             }},
+            {"screw", [](const SkinTheme& t) { return ScrewElement{t}.key(); },
+             [](const SkinTheme& t, QPainter& p) {
+                 ScrewElement{t}.paintBase(p, {10, 10, 18, 18});
+             }},
+            {"led", [](const SkinTheme& t) { return LEDElement{t}.key(); },
+             [](const SkinTheme& t, QPainter& p) {
+                 LEDElement{t}.paintBase(p, {15, 15, 7, 7});
+             }},
+            {"button",
+             [](const SkinTheme& t) {
+                 return ButtonElement{t, t.button}.baseKey();
+             },
+             [&](const SkinTheme& t, QPainter& p) {
+                 ButtonElement{t, t.button}.paintBase(p, rect);
+             }},
+            {"selected",
+             [](const SkinTheme& t) {
+                 return ButtonElement{t, t.selected}.baseKey();
+             },
+             [&](const SkinTheme& t, QPainter& p) {
+                 ButtonElement{t, t.selected}.paintBase(p, rect);
+             }},
+            {"action",
+             [](const SkinTheme& t) {
+                 return ActionElement{t, t.action}.baseKey();
+             },
+             [&](const SkinTheme& t, QPainter& p) {
+                 ActionElement{t, t.action}.paintBase(p, rect);
+             }},
+        };
+        const auto draw = [&](const Case& c, const SkinTheme& t) {
+            return render({48, 48}, scale, Qt::transparent, [&](QPainter& p) { c.paint(t, p); });
+        };
+        for (const Case& c : cases) {
+            const QImage original = draw(c, base);
+            int changedKeys = 0;
+            for (auto it = SkinTheme::defaultColors().cbegin(); it != SkinTheme::defaultColors().cend();
+                 ++it) {
+                SkinTheme changed = base;
+                changed.colors.insert(it.key(), u"#13579B"_s);
+                if (c.key(changed) != c.key(base)) {
+                    ++changedKeys;
+                    continue;
+                }
+                if (largestDifference(draw(c, changed), original) != 0)
+                    QFAIL(qPrintable(QString::fromLatin1(c.name) + u" draws with "_s + it.key() +
+                                     u" but its key leaves it out"_s));
+            }
+            QVERIFY2(changedKeys > 0, c.name);
+            SkinTheme stronger = base;
+            for (auto it = SkinTheme::defaultMaterials().cbegin(); it != SkinTheme::defaultMaterials().cend();
+                 ++it) {
+                SkinTheme::Material material = it.value();
+                material.strength = material.strength / 2;
+                stronger.materials.insert(it.key(), material);
+            }
+            if (c.key(stronger) == c.key(base))
+                QCOMPARE(largestDifference(draw(c, stronger), original), 0);
+        }
     }
 
     void deviceScaleCountsThePixelRatioOnce() {
