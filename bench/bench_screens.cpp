@@ -4,7 +4,8 @@
 //     scroll step of one row, and one progress step of the running item
 //     (which rows it repaints);
 //   - the processor share of one core of the idle console with its static
-//     playing, against the same console with the static switched off.
+//     playing, against the same console with the static switched off, and
+//     which widgets the quiet console repaints, how often and at what cost.
 //
 //   bench_screens [--items N] [--seconds S] [--png <folder>]
 //
@@ -39,10 +40,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListView>
+#include <QMap>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProcessEnvironment>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -427,6 +430,42 @@ struct Share {
     int frames = 0;
 };
 
+// Where the idle window's main-thread time goes: every paint by widget class,
+// and whole window repaints (the paints inside them plus the flush).
+class PaintCensus final : public QObject {
+public:
+    struct Tally {
+        int count = 0;
+        double ms = 0;
+        qint64 pixels = 0;
+    };
+    QMap<QString, Tally> tallies;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool paint = event->type() == QEvent::Paint;
+        const std::pair<QObject*, bool> key{watched, paint};
+        if ((!paint && event->type() != QEvent::UpdateRequest) || m_inside.contains(key))
+            return false;
+        Tally& tally =
+            tallies[paint ? QString::fromLatin1(watched->metaObject()->className()) : u"(window repaint)"_s];
+        ++tally.count;
+        if (paint) {
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                tally.pixels += qint64(rect.width()) * rect.height();
+        }
+        m_inside.insert(key);
+        const double start = threadMs();
+        QCoreApplication::sendEvent(watched, event);
+        tally.ms += threadMs() - start;
+        m_inside.remove(key);
+        return true;
+    }
+
+private:
+    QSet<std::pair<QObject*, bool>> m_inside;
+};
+
 Share idleShare(QApplication& app, World& world, double seconds) {
     StaticScreen* noise = world.preview->staticScreen();
     int frames = 0;
@@ -466,6 +505,12 @@ void benchIdle(QApplication& app, const QString& root, double seconds) {
     settle(300);
     const Share quietAfter = idleShare(app, world, seconds);
 
+    PaintCensus census;
+    app.installEventFilter(&census);
+    const double censusSeconds = std::min(seconds, 5.0);
+    idleShare(app, world, censusSeconds);
+    app.removeEventFilter(&census);
+
     out() << "Idle console, " << seconds << " s each\n";
     out() << "  with the static playing:     " << QString::number(playing.percent, 'f', 2)
           << " % of one core (" << playing.frames << " static frames; goal <= 3 % for the whole console)\n";
@@ -475,6 +520,15 @@ void benchIdle(QApplication& app, const QString& root, double seconds) {
           << " ms CPU median (" << noise.times.size() << " paints), "
           << QString::number(frame.median() * StaticScreen::framesPerSecond / 10.0, 'f', 2)
           << " % of one core at " << StaticScreen::framesPerSecond << " frames a second\n";
+    out() << "  with the static off, per second (" << censusSeconds << " s observed):\n";
+    for (auto it = census.tallies.cbegin(); it != census.tallies.cend(); ++it) {
+        out() << "    " << it.key().leftJustified(22) << QString::number(it->count / censusSeconds, 'f', 1)
+              << " paints, " << QString::number(it->ms / censusSeconds, 'f', 2) << " ms CPU";
+        if (it->pixels > 0)
+            out() << ", " << QString::number(double(it->pixels) / std::max(it->count, 1), 'f', 0)
+                  << " px each";
+        out() << '\n';
+    }
 }
 
 // The screens' scenes, each reached through the stores' own operations.

@@ -13,6 +13,9 @@ class LightClock final : public QObject {
     Q_PROPERTY(int users READ users NOTIFY usersChanged)
 
 public:
+    // The quickest breaths (about 1.4 s) already move several opacity steps
+    // a tick at this rate: any slower shows as stutter. A tick that changes
+    // no light's step costs no paint.
     static constexpr int intervalMs = 50;
 
     // Created on first use on the main thread; lives for the whole run.

@@ -98,5 +98,9 @@ double Pulse::opacity(bool animate, double low, double high, double period, doub
     if (!animate)
         return (low + high) / 2.0;
     const double phase = (time - delay) / std::max(period, 0.1);
-    return low + (high - low) * (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * phase));
+    const double rise = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * phase);
+    // Whole steps of the swing, so lights at the same phase step together and
+    // a breath looks the same falling as rising; an even count keeps the mean a step.
+    const double steps = 2.0 * std::max(1.0, std::ceil(std::abs(high - low) / (2.0 * largestStep)));
+    return low + (high - low) * std::round(rise * steps) / steps;
 }

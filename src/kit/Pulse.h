@@ -28,6 +28,10 @@ public:
     // The element left the screen.
     void release();
 
+    // A breath moves in steps of at most this much opacity: finer steps do
+    // not show, and each step costs a repaint of the light.
+    static constexpr double largestStep = 1.0 / 64.0;
+
     // The opacity now, on the shared clock.
     [[nodiscard]] double opacity() const;
     [[nodiscard]] double opacity(double time) const;

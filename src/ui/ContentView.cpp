@@ -114,7 +114,7 @@ ContentView::ContentView(DownloadStore& store, PlatformCatalog& catalog, EngineU
     connect(m_motion, &ReduceMotion::reduceChanged, this, &ContentView::updateAnimation);
     connect(&LightClock::shared(), &LightClock::timeChanged, this, [this] {
         if (m_animateLights)
-            update(lightRegion());
+            paintLights();
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { updateFocus(now); });
 
@@ -321,11 +321,20 @@ QList<ConsoleButton*> ContentView::keyCaps() const {
     return findChildren<ConsoleButton*>();
 }
 
+double ContentView::spriteScale() const {
+    return m_context->transform().scale * devicePixelRatioF();
+}
+
 QRect ContentView::keyCapRect(const ConsoleButton* button) const {
     const double spill = ConsoleButton::spill;
-    return m_context->transform()
-        .toWindow(canvasRectOf(button).adjusted(-spill, -spill, spill, spill))
-        .toAlignedRect();
+    const QRectF frame = canvasRectOf(button);
+    QRectF reach = frame.adjusted(-spill, -spill, spill, spill);
+    for (const QList<QRectF>& area : button->lightAreas(frame.size(), spriteScale())) {
+        for (const QRectF& rect : area)
+            reach |= rect.translated(frame.topLeft());
+    }
+    // Sprites land between pixels: one more each way.
+    return m_context->transform().toWindow(reach).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 bool ContentView::glows(const ConsoleButton* button) const {
@@ -350,11 +359,27 @@ QRegion ContentView::consoleLights() const {
 }
 
 QRegion ContentView::lightRegion() const {
-    QRegion region = m_console->lightRegion(m_context->transform());
+    const CanvasTransform& transform = m_context->transform();
+    QRegion region = m_console->lightRegion(transform);
     QRegion onPanel;
     for (const ConsoleButton* button : keyCaps()) {
-        if (button->isVisible() && glows(button))
-            (m_panel->isAncestorOf(button) ? onPanel : region) += keyCapRect(button);
+        if (!button->isVisible() || !glows(button))
+            continue;
+        // Only the lights whose step changed, and only where they are lit:
+        // a halo around a key leaves the key's label alone.
+        const QRectF frame = canvasRectOf(button);
+        const QList<QList<QRectF>>& areas = button->lightAreas(frame.size(), spriteScale());
+        const QList<int> levels = button->lightLevels();
+        const QList<int>& painted = button->paintedLevels();
+        QRegion& lit = m_panel->isAncestorOf(button) ? onPanel : region;
+        for (qsizetype i = 0; i < areas.size(); ++i) {
+            if (painted.size() == levels.size() && i < levels.size() && painted.at(i) == levels.at(i))
+                continue;
+            for (const QRectF& rect : areas.at(i)) {
+                const QRectF window = transform.toWindow(rect.translated(frame.topLeft()));
+                lit += window.toAlignedRect().adjusted(-1, -1, 1, 1);
+            }
+        }
     }
     if (m_panel->isVisible())
         region -= windowRect(PagePanel::opaqueRect()).adjusted(1, 1, -1, -1);
@@ -364,6 +389,16 @@ QRegion ContentView::lightRegion() const {
     for (const QRectF& inside : {screen.adjusted(13, 0, -13, 0), screen.adjusted(0, 13, 0, -13)})
         region -= windowRect(inside);
     return region + onPanel;
+}
+
+void ContentView::paintLights() {
+    update(lightRegion());
+    // The clock moves only on ticks, so whatever paints a light before the
+    // next one paints it at these levels.
+    for (ConsoleButton* button : keyCaps()) {
+        if (button->isVisible() && glows(button))
+            button->setPaintedLevels(button->lightLevels());
+    }
 }
 
 void ContentView::paintEvent(QPaintEvent* event) {
@@ -593,7 +628,7 @@ void ContentView::setAnimateLights(bool animate) {
     m_context->setAnimate(animate);
     updateConsole();
     // Resting lights settle at their mean.
-    update(lightRegion());
+    paintLights();
     Q_EMIT animateLightsChanged();
 }
 

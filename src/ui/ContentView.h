@@ -151,6 +151,10 @@ private:
     void placeAll();
     [[nodiscard]] QRect windowRect(const QRectF& canvasRect) const;
     [[nodiscard]] QRect keyCapRect(const ConsoleButton* button) const;
+    // Device pixels per canvas unit: the scale the lights' sprites are made at.
+    [[nodiscard]] double spriteScale() const;
+    // Repaints the lights whose step changed since they were last painted.
+    void paintLights();
     [[nodiscard]] bool glows(const ConsoleButton* button) const;
     [[nodiscard]] QList<ConsoleButton*> keyCaps() const;
     void keyCapChanged();

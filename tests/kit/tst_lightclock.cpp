@@ -4,6 +4,7 @@
 #include "kit/Pulse.h"
 
 #include <QGuiApplication>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -57,6 +58,21 @@ private slots:
             // Half a period apart: as far above low as the other is below high.
             QVERIFY(std::abs((a.opacity(t) - 0.15) - (0.6 - opposite.opacity(t))) < 1e-9);
         }
+    }
+
+    void breathsMoveInFewSmallSteps() {
+        // A light is repainted only when its step changes: few steps, none big enough to show.
+        const Pulse pulse(true, 0.2, 0.9, 2.0);
+        QSet<double> seen;
+        double last = pulse.opacity(0.0);
+        for (int ms = 0; ms <= 2000; ++ms) {
+            const double now = pulse.opacity(ms / 1000.0);
+            QVERIFY(std::abs(now - last) <= Pulse::largestStep + 1e-9);
+            seen.insert(now);
+            last = now;
+        }
+        // A swing of 0.7 in steps of at most 1/64: 46 steps.
+        QCOMPARE(seen.size(), 47);
     }
 
     void lightBarHaloFollowsTheGlowStrength() {

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -190,6 +191,8 @@ private Q_SLOTS:
     void lightsClock_data();
     void lightsClock();
     void lightFramesRepaintOnlyLights();
+    void lightFramesLeaveWhatAFullPaintShows();
+    void keyLabelsFollowTheirText();
 };
 
 void TestContentView::scaling_data() {
@@ -647,6 +650,55 @@ void TestContentView::lightFramesRepaintOnlyLights() {
     const QRect dark = view.context()->transform().toWindow(QRectF(100, 60, 540, 150)).toRect();
     for (const QRegion& region : std::as_const(paints.regions))
         QVERIFY(!region.intersects(dark));
+}
+
+void TestContentView::lightFramesLeaveWhatAFullPaintShows() {
+    Console console;
+    QVERIFY(console.showActive());
+    ContentView& view = *console.view;
+    QVERIFY(view.animateLights());
+    auto* image = dynamic_cast<QImage*>(view.backingStore()->paintDevice());
+    if (!image)
+        QSKIP("the platform's backing store is not an image");
+
+    ConsoleButton* video = console.controls().video();
+    PaintLog labels;
+    video->installEventFilter(&labels);
+    // Long enough for every light to step many times.
+    QSignalSpy ticks(&LightClock::shared(), &LightClock::timeChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 40, 20000);
+    video->removeEventFilter(&labels);
+
+    // What the ticks left on screen, then the same moment painted afresh.
+    view.repaint(QRect(0, 0, 1, 1));
+    const QImage ticked = image->copy();
+    view.repaint();
+    const QImage whole = image->copy();
+    QCOMPARE(ticked.size(), whole.size());
+    int stale = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x)
+            stale += ticked.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+    }
+    QCOMPARE(stale, 0);
+
+    // A lit key's halo lies around it: its ticks leave the label's middle alone.
+    const QPoint middle = video->rect().center();
+    for (const QRegion& region : std::as_const(labels.regions))
+        QVERIFY(!region.contains(middle));
+}
+
+void TestContentView::keyLabelsFollowTheirText() {
+    Console console;
+    QVERIFY(console.showActive());
+    ConsoleButton* key = console.controls().download();
+    const QImage mp4 = key->grab().toImage();
+    // "Download audio": the drawn label is made afresh, not the one kept from before.
+    console.store().setMode(DownloadMode::audio);
+    const QImage audio = key->grab().toImage();
+    QVERIFY(audio != mp4);
+    console.store().setMode(DownloadMode::maxQuality);
+    QCOMPARE(key->grab().toImage(), mp4);
 }
 
 TAPEWELL_WIDGETS_TEST_MAIN(TestContentView)
