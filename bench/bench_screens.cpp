@@ -14,6 +14,7 @@
 
 #include "BenchBackend.h"
 #include "BenchClock.h"
+#include "BenchHome.h"
 #include "bridge/Toolchain.h"
 #include "catalogue/PlatformCatalog.h"
 #include "engine/EngineUpdateStore.h"
@@ -659,14 +660,7 @@ int renderScenes(const QString& root, const QString& folder) {
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    for (const char* name :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-        const QString folder = home.filePath(QString::fromLatin1(name));
-        QDir().mkpath(folder);
-        qputenv(name, folder.toUtf8());
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    isolateBenchHome(home);
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 

@@ -11,6 +11,7 @@
 //   bench_skineditor [--changes N] [--drag N]
 
 #include "BenchClock.h"
+#include "BenchHome.h"
 #include "app/WindowChrome.h"
 #include "catalogue/PlatformCatalog.h"
 #include "engine/EngineUpdateStore.h"
@@ -124,13 +125,7 @@ QString summary(QList<double> values) {
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-        const QString folder = home.filePath(QString::fromLatin1(name));
-        QDir().mkpath(folder);
-        qputenv(name, folder.toUtf8());
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    isolateBenchHome(home);
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
