@@ -201,12 +201,12 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+44"/>
+        <location line="+52"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-39"/>
+        <location line="-44"/>
         <source>Open Release Page</source>
         <translation type="unfinished"></translation>
     </message>
@@ -216,7 +216,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Tapewell is up to date</source>
         <translation type="unfinished"></translation>
     </message>
@@ -226,7 +226,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Update checks are not set up in this build.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -236,7 +236,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <location line="+3"/>
         <location line="+4"/>
         <location line="+3"/>
@@ -532,7 +532,7 @@ A BRIGHTER TOMORROW</source>
 <context>
     <name>ContentView</name>
     <message>
-        <location filename="../src/ui/ContentView.cpp" line="+696"/>
+        <location filename="../src/ui/ContentView.cpp" line="+731"/>
         <source>Skin</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1353,7 +1353,7 @@ A BRIGHTER TOMORROW</source>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Stop and quit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1492,7 +1492,7 @@ A BRIGHTER TOMORROW</source>
 <context>
     <name>SiteListModel</name>
     <message>
-        <location filename="../src/ui/SiteListModel.cpp" line="+56"/>
+        <location filename="../src/ui/SiteListModel.cpp" line="+51"/>
         <location line="+3"/>
         <source>Open %1</source>
         <translation type="unfinished"></translation>
@@ -2157,7 +2157,7 @@ A BRIGHTER TOMORROW</source>
 <context>
     <name>main</name>
     <message>
-        <location filename="../src/app/main.cpp" line="+77"/>
+        <location filename="../src/app/main.cpp" line="+80"/>
         <source>Tapewell is already running but does not answer.</source>
         <translation type="unfinished"></translation>
     </message>
