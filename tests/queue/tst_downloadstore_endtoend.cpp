@@ -56,21 +56,7 @@ void TestDownloadStoreEndToEnd::initTestCase() {
     // One second of H.264 video with AAC sound, and a thumbnail.
     const QString clip = m_media.filePath(u"clip.mp4"_s);
     const QString thumb = m_media.filePath(u"thumb.jpg"_s);
-    QCOMPARE(ffmpeg({u"-hide_banner"_s, u"-loglevel"_s,
-                     u"error"_s,        u"-y"_s,
-                     u"-f"_s,           u"lavfi"_s,
-                     u"-i"_s,           u"testsrc=size=320x240:rate=25:duration=1"_s,
-                     u"-f"_s,           u"lavfi"_s,
-                     u"-i"_s,           u"sine=frequency=440:duration=1"_s,
-                     u"-c:v"_s,         u"libx264"_s,
-                     u"-pix_fmt"_s,     u"yuv420p"_s,
-                     u"-c:a"_s,         u"aac"_s,
-                     u"-shortest"_s,    u"-movflags"_s,
-                     u"+faststart"_s,   clip}),
-             0);
-    QCOMPARE(ffmpeg({u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                     u"testsrc=size=640x360"_s, u"-frames:v"_s, u"1"_s, thumb}),
-             0);
+    QCOMPARE(makeClipAndThumbnail(clip, thumb), 0);
 
     m_server.route(u"/clip.mp4"_s, LoopbackServer::file("video/mp4", readFile(clip)));
     m_server.route(u"/thumb.jpg"_s, LoopbackServer::file("image/jpeg", readFile(thumb)));

@@ -33,3 +33,18 @@ inline int ffmpeg(const QStringList& arguments) {
         [done](int code) { done->set_value(code); });
     return status.wait_for(std::chrono::minutes(5)) == std::future_status::ready ? status.get() : -1;
 }
+
+// One second of H.264 video with AAC sound at `clip`, and a still picture at
+// `thumb`; the ffmpeg exit status, 0 when both were made.
+inline int makeClipAndThumbnail(const QString& clip, const QString& thumb) {
+    using namespace Qt::StringLiterals;
+    const int made = ffmpeg({u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                             u"testsrc=size=320x240:rate=25:duration=1"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                             u"sine=frequency=440:duration=1"_s, u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s,
+                             u"yuv420p"_s, u"-c:a"_s, u"aac"_s, u"-shortest"_s, u"-movflags"_s, u"+faststart"_s,
+                             clip});
+    if (made != 0)
+        return made;
+    return ffmpeg({u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                   u"testsrc=size=640x360"_s, u"-frames:v"_s, u"1"_s, thumb});
+}
