@@ -15,6 +15,7 @@
 #include "BenchBackend.h"
 #include "BenchClock.h"
 #include "BenchHome.h"
+#include "StillServer.h"
 #include "bridge/Toolchain.h"
 #include "catalogue/PlatformCatalog.h"
 #include "engine/EngineUpdateStore.h"
@@ -96,66 +97,6 @@ void settle(int milliseconds) {
         QThread::msleep(5);
     }
 }
-
-// A made-up video still in one palette per hue.
-QByteArray still(int hue) {
-    QImage image(640, 360, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 220);
-    sky.setColorAt(0, QColor::fromHsv(hue, 120, 90));
-    sky.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 160, 240));
-    painter.fillRect(image.rect(), sky);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 236, 200));
-    painter.drawEllipse(QPointF(420, 200), 46, 46);
-    QLinearGradient water(0, 220, 0, 360);
-    water.setColorAt(0, QColor::fromHsv((hue + 200) % 360, 140, 120));
-    water.setColorAt(1, QColor::fromHsv((hue + 210) % 360, 160, 40));
-    painter.fillRect(QRect(0, 220, 640, 140), water);
-    painter.setBrush(QColor(20, 20, 30));
-    painter.drawPolygon(QPolygonF({{60, 230}, {200, 230}, {180, 250}, {80, 250}}));
-    painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-// Serves GET /<hue>.png on 127.0.0.1; any other path is not found.
-class Stills final : public QObject {
-public:
-    Stills() {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    if (!socket->canReadLine())
-                        return;
-                    const QByteArray path = socket->readLine().split(' ').value(1);
-                    if (path.endsWith(".png")) {
-                        const QByteArray body = still(path.mid(1, path.indexOf('.') - 1).toInt() % 360);
-                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n"
-                                      "Content-Length: " +
-                                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    } else {
-                        socket->write(
-                            "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                    }
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    [[nodiscard]] QString url(const QString& path) const {
-        return u"http://127.0.0.1:%1/"_s.arg(m_server.serverPort()) + path;
-    }
-
-private:
-    QTcpServer m_server;
-};
 
 QJsonObject event(const QString& name, QJsonObject members = {}) {
     members.insert(u"event"_s, name);
@@ -535,7 +476,7 @@ void benchIdle(QApplication& app, const QString& root, double seconds) {
 // The screens' scenes, each reached through the stores' own operations.
 int renderScenes(const QString& root, const QString& folder) {
     QDir().mkpath(folder);
-    Stills stills;
+    StillServer stills;
     const auto preview = [&](World& world, const QString& title, const QStringList& thumbs) {
         return world.link(
             {{u"preview"_s,

@@ -4,6 +4,7 @@
 // window on temporary folders, a stand-in backend, pictures served from
 // 127.0.0.1, and helpers that wait without nesting an event loop.
 
+#include "StillServer.h"
 #include "app/WindowChrome.h"
 #include "bridge/Toolchain.h"
 #include "catalogue/PlatformCatalog.h"
@@ -41,8 +42,6 @@
 // One tool's private header: its sources share the literal suffixes.
 using namespace Qt::StringLiterals;
 
-
-
 inline QTextStream& err() {
     static QTextStream stream(stderr);
     return stream;
@@ -69,67 +68,6 @@ inline void settle(int milliseconds) {
         QThread::msleep(5);
     }
 }
-
-// A made-up video still: sky, sun and water in one palette per name.
-inline QByteArray still(int hue) {
-    QImage image(640, 360, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 220);
-    sky.setColorAt(0, QColor::fromHsv(hue, 120, 90));
-    sky.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 160, 240));
-    painter.fillRect(image.rect(), sky);
-    QRadialGradient sun(420, 200, 70);
-    sun.setColorAt(0, QColor(255, 240, 200));
-    sun.setColorAt(1, QColor(255, 200, 120, 0));
-    painter.setBrush(sun);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPointF(420, 200), 70, 70);
-    QLinearGradient water(0, 220, 0, 360);
-    water.setColorAt(0, QColor::fromHsv((hue + 200) % 360, 140, 120));
-    water.setColorAt(1, QColor::fromHsv((hue + 210) % 360, 160, 40));
-    painter.fillRect(QRect(0, 220, 640, 140), water);
-    painter.setBrush(QColor(20, 20, 30));
-    painter.drawPolygon(QPolygonF({{60, 230}, {200, 230}, {180, 250}, {80, 250}}));
-    painter.fillRect(QRectF(125, 150, 4, 80), QColor(20, 20, 30));
-    painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-// Serves the stills on 127.0.0.1: GET /<hue>.png.
-class StillServer final : public QObject {
-public:
-    StillServer() {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    if (!socket->canReadLine())
-                        return;
-                    const QList<QByteArray> request = socket->readLine().split(' ');
-                    const QByteArray path = request.value(1);
-                    const QByteArray body = still(path.mid(1, path.indexOf('.') - 1).toInt() % 360);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n"
-                                  "Content-Length: " +
-                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        if (!m_server.listen(QHostAddress::LocalHost))
-            err() << "snapshot: no loopback port for thumbnails\n";
-    }
-    [[nodiscard]] QString url(int hue) const {
-        return u"http://127.0.0.1:%1/%2.png"_s.arg(m_server.serverPort()).arg(hue);
-    }
-
-private:
-    QTcpServer m_server;
-};
 
 // The application's four models and its window, on temporary folders.
 class World {
@@ -180,7 +118,7 @@ public:
 
 // A link the stand-in backend understands; `hue` names its thumbnail.
 inline QString link(const StillServer& stills, const QString& run, const QString& title, int hue,
-             const QList<std::pair<QString, QString>>& more = {}) {
+                    const QList<std::pair<QString, QString>>& more = {}) {
     QUrl url(u"https://video.example/watch"_s);
     QUrlQuery query;
     query.addQueryItem(u"v"_s, QString::number(hue));
@@ -207,7 +145,7 @@ struct Scene {
 bool registerScenes(int order, QList<Scene> (*make)());
 [[nodiscard]] QList<Scene> allScenes();
 
-#define TAPEWELL_SCENES(order, make) \
-    namespace { \
-    [[maybe_unused]] const bool registered_##make = registerScenes(order, make); \
+#define TAPEWELL_SCENES(order, make)                                                                         \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool registered_##make = registerScenes(order, make);                             \
     }

@@ -14,7 +14,6 @@
 // Scenes live in snapshot/Scenes*.cpp, one file per area of the window.
 
 #include "World.h"
-
 #include "ui/DarkPalette.h"
 
 #include <QApplication>
@@ -137,6 +136,8 @@ int main(int argc, char* argv[]) {
     }
 
     StillServer stills;
+    if (!stills.listening())
+        err() << "snapshot: no loopback port for thumbnails\n";
     int failures = 0;
     for (const Scene& scene : allScenes()) {
         if (onlyScene && scene.name != *onlyScene)
